@@ -1,0 +1,133 @@
+// The contract between the engine and a backend (platform/sdl: a real window
+// or headless software rendering). The engine computes every vertex in
+// drawable pixels and calls these interfaces; a backend knows nothing of
+// nodes. Everything here runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Geometry.h"
+
+namespace engine {
+
+// Pixels in memory: RGBA, 8 bits a channel, rows top to bottom, not premultiplied.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// A texture living in the backend. Size in pixels.
+class Texture {
+ public:
+  virtual ~Texture() = default;
+  [[nodiscard]] virtual int width() const = 0;
+  [[nodiscard]] virtual int height() const = 0;
+};
+
+// One vertex of a triangle: position in drawable pixels (origin top left,
+// y down), texture coordinates 0..1, colour multiplied with the texel.
+struct Vertex {
+  float x = 0.0f;
+  float y = 0.0f;
+  float u = 0.0f;
+  float v = 0.0f;
+  Color4B color;
+};
+
+enum class BlendMode { Alpha, Additive, None };
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+
+  // Null when the file is missing or not an image; the backend logs nothing,
+  // the engine's caches log the name.
+  [[nodiscard]] virtual std::shared_ptr<Texture> loadTexture(const std::string& fullPath) = 0;
+  [[nodiscard]] virtual std::shared_ptr<Texture> createTexture(const Image& image) = 0;
+  [[nodiscard]] virtual int maxTextureSize() const = 0;
+
+  // Drawable size in pixels (HiDPI: larger than the window's size in points).
+  [[nodiscard]] virtual Size drawableSize() const = 0;
+
+  virtual void beginFrame(Color4B clearColor) = 0;
+  // texture null draws the vertex colours alone. indices may be empty
+  // (then vertices are taken three by three).
+  virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                             std::span<const int> indices, BlendMode blend) = 0;
+  // Clip to a rectangle in drawable pixels, or none.
+  virtual void setClip(std::optional<Rect> clip) = 0;
+  virtual void endFrame() = 0;
+
+  // The last finished frame (headless screenshots, tests).
+  [[nodiscard]] virtual Image readPixels() = 0;
+};
+
+// TrueType text. Measuring never rasterises.
+class FontBackend {
+ public:
+  virtual ~FontBackend() = default;
+  // Font files are full paths; sizes in pixels. A font that cannot be opened
+  // gives nullopt / an empty image.
+  [[nodiscard]] virtual std::optional<Size> measureLine(const std::string& fontPath, float size,
+                                                         const std::string& utf8) = 0;
+  [[nodiscard]] virtual std::optional<float> lineHeight(const std::string& fontPath, float size) = 0;
+  // One line of white text on a transparent background (tinted by vertex colour).
+  [[nodiscard]] virtual Image renderLine(const std::string& fontPath, float size, const std::string& utf8) = 0;
+};
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual bool preloadEffect(const std::string& fullPath) = 0;
+  virtual bool playEffect(const std::string& fullPath, float pitch, float pan, float gain) = 0;
+};
+
+// What a backend reports to the engine's loop.
+struct InputEvent {
+  enum class Type {
+    TouchBegan,
+    TouchMoved,
+    TouchEnded,
+    TouchCancelled,
+    KeyPressed,
+    KeyReleased,
+    Resized,         // width/height: new drawable size in pixels
+    EnteredBackground,
+    EnteredForeground,
+    Quit,
+  };
+  Type type = Type::Quit;
+  int touchId = 0;       // touches
+  float x = 0.0f;        // touches: drawable pixels, origin top left
+  float y = 0.0f;
+  int keyCode = 0;       // keys: engine key codes (back 6, menu 18, ...)
+  int modifiers = 0;     // keys: KeyModifier bits
+  int width = 0;         // Resized
+  int height = 0;
+};
+
+enum KeyModifier { KeyModShift = 1, KeyModCtrl = 2, KeyModAlt = 4 };
+
+class EventSource {
+ public:
+  virtual ~EventSource() = default;
+  // Waits at most timeoutSeconds (0: just poll; negative: forever) for the
+  // next event.
+  [[nodiscard]] virtual std::optional<InputEvent> waitEvent(double timeoutSeconds) = 0;
+};
+
+// One backend instance: what the application runs on.
+struct Backend {
+  std::shared_ptr<RenderBackend> render;
+  std::shared_ptr<FontBackend> fonts;
+  std::shared_ptr<AudioBackend> audio;   // may be null: silent
+  std::shared_ptr<EventSource> events;   // null in headless mode
+};
+
+}  // namespace engine
