@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 PACKAGES := $(shell grep -v '^\#' tools/debian-packages.txt | grep -v '^$$')
 
-.PHONY: all deps configure build test bench play clean
+.PHONY: all deps configure build test bench play clean art-review
 
 all: build
 
@@ -46,6 +46,11 @@ bench: deps
 play: deps
 	@echo "The desktop host is not built yet: there is no game to play so far (see README.md)."
 	@exit 1
+
+# Contact sheets of the baked art (one per card design and tier, one per sheet).
+art-review: build
+	cmake --build $(BUILD) --target art-review
+	@echo "Contact sheets in $(BUILD)/art-review/"
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench

@@ -127,7 +127,7 @@ struct Backend {
   std::shared_ptr<RenderBackend> render;
   std::shared_ptr<FontBackend> fonts;
   std::shared_ptr<AudioBackend> audio;   // may be null: silent
-  std::shared_ptr<EventSource> events;   // null in headless mode
+  std::shared_ptr<EventSource> events;   // headless mode: a queue tests push to
 };
 
 }  // namespace engine

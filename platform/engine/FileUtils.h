@@ -1,9 +1,12 @@
 // Files as the game sees them: the writable directory, resource search paths,
-// full-path lookup and whole-file reads.
+// full-path lookup, whole-file reads and atomic writes. One instance per
+// process; everything runs on the main thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -18,12 +21,49 @@ class FileUtils {
   // Overrides the environment (command line, tests); empty restores it.
   void setWritablePath(const std::string& path);
 
+  // Relative search paths are taken from this folder: PYRAMID_RES_DIR, else the
+  // current directory. Empty restores that default.
+  [[nodiscard]] std::string resourceRoot() const;
+  void setResourceRoot(const std::string& path);
+
+  // Folders searched in order for relative names, as given (relative ones are
+  // under the resource root; "" is the root itself). Starts as {""}.
+  void setSearchPaths(std::vector<std::string> paths);
+  // Appends at the end; a path already in the list is not added twice.
+  void addSearchPath(const std::string& path);
+  [[nodiscard]] std::vector<std::string> searchPaths() const;
+
+  // The full path of an existing regular file, or "" when there is none. An
+  // absolute name, or one with a ".." component, is taken only as given;
+  // any other name is looked up in the search paths in order.
+  [[nodiscard]] std::string fullPathForFilename(const std::string& name) const;
+  [[nodiscard]] bool isFileExist(const std::string& name) const;
+  // The whole file, resolved as fullPathForFilename does; nullopt when it is
+  // missing or cannot be read.
+  [[nodiscard]] std::optional<std::string> stringFromFile(const std::string& name) const;
+  [[nodiscard]] std::optional<std::vector<uint8_t>> dataFromFile(const std::string& name) const;
+
+  // Replaces fullPath with contents or leaves the old file untouched: writes
+  // a temporary file in the same folder, syncs it and renames it into place.
+  // False (and an engine log line) on any failure.
+  bool writeFileAtomically(const std::string& fullPath, std::string_view contents);
+
+  // Tests: make the next atomic writes fail at one step, as a full disk or a
+  // crash would. None restores normal writes.
+  enum class WriteFault { None, Create, Write, Sync, Rename };
+  void setWriteFaultForTesting(WriteFault fault) { writeFault_ = fault; }
+
   FileUtils(const FileUtils&) = delete;
   FileUtils& operator=(const FileUtils&) = delete;
 
  private:
-  FileUtils() = default;
+  FileUtils();
+  [[nodiscard]] std::string resolveSearchPath(const std::string& path) const;
+
   std::string writableOverride_;
+  std::string resourceRoot_;
+  std::vector<std::string> searchPaths_;
+  WriteFault writeFault_ = WriteFault::None;
 };
 
 }  // namespace engine

@@ -1,0 +1,44 @@
+// Decides whether the pyramid can still be cleared from a table, under this
+// game's rules or the classic ones, and gives one winning line when it can.
+// Reads a pmdSolverTable (or a pmdEngine, which it only reads); each solve is
+// independent, so one solver may serve many tables and threads at once.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "Classes/pmdSolverResult.h"
+#include "Classes/pmdSolverRules.h"
+#include "Classes/pmdSolverTable.h"
+
+class pmdEngine;
+
+class pmdSolver {
+ public:
+  static constexpr size_t kDefaultMemoryLimit = size_t{200} << 20;
+
+  struct Options {
+    pmdSolverRules rules = pmdSolverRules::game();
+    // Past this the search stops and answers Unknown.
+    size_t memoryLimit = kDefaultMemoryLimit;
+  };
+
+  pmdSolver() = default;
+  explicit pmdSolver(Options options) : options_(options) {}
+
+  [[nodiscard]] pmdSolverResult solve(const pmdSolverTable& table) const;
+  [[nodiscard]] pmdSolverResult solve(const pmdEngine& engine) const;
+
+  [[nodiscard]] const Options& options() const { return options_; }
+
+  // Why no reshuffle can save this table, whatever it deals; null when that
+  // cannot be shown. Pairs never leave a class of values {v, 13 - v}, so a class
+  // with an odd number of cards in play keeps one card for good; no card ever
+  // joins the stock or the waste piles (the reshuffle gives back at most as many
+  // as they hold), so more such classes than cards there leave one in the pyramid.
+  [[nodiscard]] static std::optional<std::string> reshuffleCannotHelp(const pmdSolverTable& table);
+
+ private:
+  Options options_;
+};

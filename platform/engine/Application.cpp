@@ -1,0 +1,141 @@
+#include "platform/engine/Application.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/KeyCode.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/View.h"
+
+namespace engine {
+namespace {
+
+Application* theApplication = nullptr;
+SurfaceAttributes theSurfaceAttributes;
+// Events handled in one go before the next step (a burst of moves is one frame).
+constexpr int kMaxEventsPerStep = 256;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+}  // namespace
+
+Application::Application() {
+  if (theApplication) log("Application: a second application object replaces the first");
+  theApplication = this;
+}
+
+Application::~Application() {
+  if (theApplication == this) theApplication = nullptr;
+}
+
+Application* Application::instance() { return theApplication; }
+
+void Application::setSurfaceAttributes(const SurfaceAttributes& attributes) { theSurfaceAttributes = attributes; }
+
+SurfaceAttributes Application::surfaceAttributes() { return theSurfaceAttributes; }
+
+void Application::handleEvent(const InputEvent& event) {
+  Director* director = Director::instance();
+  if (!director) return;
+  EventDispatcher& dispatcher = director->eventDispatcher();
+  const Vec2 location = director->view().pixelsToDesign(Vec2(event.x, event.y));
+  switch (event.type) {
+    case InputEvent::Type::TouchBegan:
+      dispatcher.dispatchTouch(TouchPhase::Began, event.touchId, location);
+      break;
+    case InputEvent::Type::TouchMoved:
+      dispatcher.dispatchTouch(TouchPhase::Moved, event.touchId, location);
+      break;
+    case InputEvent::Type::TouchEnded:
+      dispatcher.dispatchTouch(TouchPhase::Ended, event.touchId, location);
+      break;
+    case InputEvent::Type::TouchCancelled:
+      dispatcher.dispatchTouch(TouchPhase::Cancelled, event.touchId, location);
+      break;
+    case InputEvent::Type::KeyPressed:
+      dispatcher.dispatchKey(static_cast<KeyCode>(event.keyCode), true);
+      break;
+    case InputEvent::Type::KeyReleased:
+      dispatcher.dispatchKey(static_cast<KeyCode>(event.keyCode), false);
+      break;
+    case InputEvent::Type::Resized:
+      if (event.width > 0 && event.height > 0) {
+        director->view().setFrameSize(Size(static_cast<float>(event.width), static_cast<float>(event.height)));
+        applicationScreenSizeChanged(event.width, event.height);
+        director->setNeedsRedraw();
+      }
+      break;
+    case InputEvent::Type::EnteredBackground:
+      if (!inBackground_) {
+        inBackground_ = true;
+        applicationDidEnterBackground();
+      }
+      break;
+    case InputEvent::Type::EnteredForeground:
+      if (inBackground_) {
+        inBackground_ = false;
+        applicationWillEnterForeground();
+      }
+      break;
+    case InputEvent::Type::Quit:
+      // Closing goes through the background first, so the game saves.
+      if (!inBackground_) {
+        inBackground_ = true;
+        applicationDidEnterBackground();
+      }
+      quitRequested_ = true;
+      break;
+  }
+}
+
+int Application::run() {
+  Director* director = Director::instance();
+  if (!director) {
+    log("Application::run: no director");
+    return 1;
+  }
+  const std::shared_ptr<EventSource> events = director->backend().events;
+  if (!events) {
+    log("Application::run: the backend has no event source");
+    return 1;
+  }
+  initSurfaceAttributes();
+  if (!applicationDidFinishLaunching()) {
+    log("Application::run: launching failed");
+    return 1;
+  }
+  quitRequested_ = false;
+  director->step(0.0f);
+  Clock::time_point lastStep = Clock::now();
+  bool wasAnimating = director->isAnimating();
+  while (!quitRequested_) {
+    // Sleep until the next step is due, or until an event when idle.
+    double timeout = -1.0;
+    if (const std::optional<double> next = director->timeToNextStep()) {
+      timeout = std::max(0.0, *next - secondsBetween(lastStep, Clock::now()));
+    }
+    std::optional<InputEvent> event = events->waitEvent(timeout);
+    for (int handled = 0; event && handled < kMaxEventsPerStep; ++handled) {
+      handleEvent(*event);
+      if (quitRequested_) break;
+      event = events->waitEvent(0.0);
+    }
+    if (quitRequested_) break;
+    const Clock::time_point now = Clock::now();
+    double dt = secondsBetween(lastStep, now);
+    lastStep = now;
+    // Time spent stopped (in the background) does not count.
+    if (!wasAnimating) dt = 0.0;
+    wasAnimating = director->isAnimating();
+    director->step(static_cast<float>(dt));
+  }
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// Turns the scene graph into triangles for the RenderBackend: visits nodes in
+// drawing order (children with negative z, the node, the other children),
+// composes their transforms and cascaded opacity and colour, projects design
+// units to drawable pixels (dividing by w for nodes turned in 3D, which are
+// cut into strips so their texture follows the perspective), and
+// batches consecutive quads of one texture and blend mode into one draw call.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/engine/Backend.h"
+#include "platform/engine/Geometry.h"
+#include "platform/engine/Mat4.h"
+
+namespace engine {
+
+class Node;
+class View;
+
+class Renderer {
+ public:
+  // Texture coordinates of a quad's corners: bottom left, bottom right, top
+  // left, top right of its rectangle.
+  using QuadUV = std::array<Vec2, 4>;
+
+  // One frame: beginFrame, the tree, the last batch, endFrame.
+  void render(Node& scene, RenderBackend& backend, const View& view, Color4B clearColor);
+
+  // For Node::draw: a rectangle in the node's content space.
+  void drawQuad(const Texture* texture, const Mat4& worldTransform, const Rect& rect, const QuadUV& uv, Color4B color,
+                BlendMode blend = BlendMode::Alpha);
+
+  // Drawable pixels per design unit in the frame being drawn (text renders at it).
+  [[nodiscard]] float contentScale() const { return scale_; }
+  [[nodiscard]] int drawCallsLastFrame() const { return drawCallsLastFrame_; }
+  [[nodiscard]] int quadsLastFrame() const { return quadsLastFrame_; }
+
+ private:
+  struct Inherited {
+    uint8_t opacity = 255;
+    Color3B color;
+  };
+  void visit(Node& node, const Mat4& parentTransform, const Inherited& inherited);
+  // Starts the frame at the first quad: an opaque untextured quad that covers
+  // the whole frame becomes the frame's clear colour instead of a fill.
+  bool beginFrameWith(const Texture* texture, const Vertex* corners, BlendMode blend);
+  void flush();
+  [[nodiscard]] Vertex project(Vec4 world, Vec2 uv, Color4B color) const;
+  void appendGrid(const Mat4& transform, const Rect& rect, const QuadUV& uv, Color4B color);
+
+  RenderBackend* backend_ = nullptr;
+  bool frameBegun_ = false;
+  Color4B clearColor_;
+  Size frameSize_;
+  // Design units to pixels.
+  float scale_ = 1.0f;
+  float originX_ = 0.0f;
+  float originY_ = 0.0f;
+
+  const Texture* batchTexture_ = nullptr;
+  BlendMode batchBlend_ = BlendMode::Alpha;
+  std::vector<Vertex> vertices_;
+  std::vector<int> indices_;
+  int drawCalls_ = 0;
+  int quads_ = 0;
+  int drawCallsLastFrame_ = 0;
+  int quadsLastFrame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "platform/sdl/SdlFontBackend.h"
+
+#include "platform/sdl/SdlImage.h"
+
+#include <cmath>
+
+namespace sdl {
+
+namespace {
+
+// Far beyond any label; keeps FreeType away from absurd glyph bitmaps.
+constexpr float kLargestSize = 2048.0f;
+
+}  // namespace
+
+SdlFontBackend::SdlFontBackend() = default;
+
+SdlFontBackend::~SdlFontBackend() = default;
+
+std::optional<int> SdlFontBackend::pixelSizeFor(float size) {
+  if (!std::isfinite(size) || size <= 0.0f || size > kLargestSize) return std::nullopt;
+  return std::max(1, static_cast<int>(std::lround(size)));
+}
+
+TTF_Font* SdlFontBackend::font(const std::string& fontPath, float size) {
+  const auto pixels = pixelSizeFor(size);
+  if (!pixels || fontPath.empty() || !runtime_.ready()) return nullptr;
+  auto key = std::make_pair(fontPath, *pixels);
+  if (auto found = fonts_.find(key); found != fonts_.end()) return found->second.get();
+  // Not cached on failure: a file that appears later is picked up.
+  FontPtr opened(TTF_OpenFont(fontPath.c_str(), *pixels));
+  if (!opened) return nullptr;
+  TTF_Font* raw = opened.get();
+  fonts_.emplace(std::move(key), std::move(opened));
+  return raw;
+}
+
+std::optional<engine::Size> SdlFontBackend::measureLine(const std::string& fontPath, float size,
+                                                        const std::string& utf8) {
+  TTF_Font* ttf = font(fontPath, size);
+  if (ttf == nullptr) return std::nullopt;
+  int width = 0;
+  int height = 0;
+  if (TTF_SizeUTF8(ttf, utf8.c_str(), &width, &height) != 0) return std::nullopt;
+  return engine::Size(static_cast<float>(width), static_cast<float>(height));
+}
+
+std::optional<float> SdlFontBackend::lineHeight(const std::string& fontPath, float size) {
+  TTF_Font* ttf = font(fontPath, size);
+  if (ttf == nullptr) return std::nullopt;
+  return static_cast<float>(TTF_FontLineSkip(ttf));
+}
+
+engine::Image SdlFontBackend::renderLine(const std::string& fontPath, float size,
+                                         const std::string& utf8) {
+  TTF_Font* ttf = font(fontPath, size);
+  if (ttf == nullptr || utf8.empty()) return {};
+  ++renderCount_;
+  SurfacePtr text(TTF_RenderUTF8_Blended(ttf, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
+  if (!text) return {};
+  return imageFromSurface(text.get()).value_or(engine::Image{});
+}
+
+}  // namespace sdl

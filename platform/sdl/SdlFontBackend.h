@@ -1,0 +1,52 @@
+// The engine's FontBackend over SDL_ttf. Each (file, pixel size) is opened
+// once and kept open for the backend's life. Measuring asks SDL_ttf for the
+// size only; rendering gives white, anti-aliased text on transparent pixels.
+//
+// Sizes are in pixels and rounded to the nearest whole pixel (at least 1):
+// SDL_ttf opens whole sizes, and rounding keeps a shrinking label from
+// opening a new font for every fraction it tries. A size that is not a
+// positive number fails like a missing file.
+#pragma once
+
+#include "platform/engine/Backend.h"
+#include "platform/sdl/SdlHandles.h"
+#include "platform/sdl/SdlRuntime.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace sdl {
+
+class SdlFontBackend final : public engine::FontBackend {
+ public:
+  SdlFontBackend();
+  ~SdlFontBackend() override;
+  SdlFontBackend(const SdlFontBackend&) = delete;
+  SdlFontBackend& operator=(const SdlFontBackend&) = delete;
+
+  // Width of the text and height of the font's line box, in pixels.
+  [[nodiscard]] std::optional<engine::Size> measureLine(const std::string& fontPath, float size,
+                                                         const std::string& utf8) override;
+  // Distance between two baselines the font recommends.
+  [[nodiscard]] std::optional<float> lineHeight(const std::string& fontPath, float size) override;
+  // Empty text gives an empty image, like a missing font.
+  [[nodiscard]] engine::Image renderLine(const std::string& fontPath, float size,
+                                         const std::string& utf8) override;
+
+  // The whole pixel size a requested size uses; nullopt when it is not usable.
+  [[nodiscard]] static std::optional<int> pixelSizeFor(float size);
+
+  [[nodiscard]] int openFontCount() const { return static_cast<int>(fonts_.size()); }
+  [[nodiscard]] long renderCount() const { return renderCount_; }
+
+ private:
+  [[nodiscard]] TTF_Font* font(const std::string& fontPath, float size);
+
+  SdlRuntime runtime_;  // first: fonts close before SDL_ttf shuts down
+  std::map<std::pair<std::string, int>, FontPtr> fonts_;
+  long renderCount_ = 0;
+};
+
+}  // namespace sdl

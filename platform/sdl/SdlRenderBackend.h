@@ -1,0 +1,84 @@
+// The engine's RenderBackend over SDL_Renderer: textured, tinted, blended
+// triangles through SDL_RenderGeometry. Two flavours: on a window
+// (accelerated when the system offers it, else software), or headless (SDL's
+// software renderer into a surface in memory: no window, no video driver).
+//
+// Alpha is straight (not premultiplied) everywhere: images, textures, blending
+// and readPixels. Textures filter linearly so scaled cards stay smooth (the
+// software renderer filters axis-aligned quads; rotated ones sample nearest).
+#pragma once
+
+#include "platform/engine/Backend.h"
+#include "platform/sdl/SdlHandles.h"
+#include "platform/sdl/SdlRuntime.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sdl {
+
+class Window;
+
+class SdlRenderBackend final : public engine::RenderBackend {
+ public:
+  // Null when the renderer cannot be made (SDL_GetError() says why).
+  [[nodiscard]] static std::shared_ptr<SdlRenderBackend> createHeadless(int width, int height);
+  [[nodiscard]] static std::shared_ptr<SdlRenderBackend> createForWindow(std::shared_ptr<Window> window);
+
+  ~SdlRenderBackend() override;
+  SdlRenderBackend(const SdlRenderBackend&) = delete;
+  SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+  [[nodiscard]] std::shared_ptr<engine::Texture> loadTexture(const std::string& fullPath) override;
+  [[nodiscard]] std::shared_ptr<engine::Texture> createTexture(const engine::Image& image) override;
+  [[nodiscard]] int maxTextureSize() const override;
+  [[nodiscard]] engine::Size drawableSize() const override;
+
+  void beginFrame(engine::Color4B clearColor) override;
+  void drawTriangles(const engine::Texture* texture, std::span<const engine::Vertex> vertices,
+                     std::span<const int> indices, engine::BlendMode blend) override;
+  void setClip(std::optional<engine::Rect> clip) override;
+  void endFrame() override;
+  // Call between frames: during a frame it would read a half-drawn picture.
+  [[nodiscard]] engine::Image readPixels() override;
+
+  [[nodiscard]] SDL_Renderer* sdlRenderer() const;
+  // The SDL driver's name ("software", "opengl", ...).
+  [[nodiscard]] std::string rendererName() const;
+  [[nodiscard]] bool isHeadless() const { return window_ == nullptr; }
+  [[nodiscard]] long framesFinished() const { return framesFinished_; }
+
+  // Shared with the textures, which must not outlive the SDL_Renderer they
+  // belong to: they hold it weakly and skip destroying themselves once the
+  // renderer (which frees all its textures) is gone.
+  struct Context;
+
+ private:
+  explicit SdlRenderBackend(std::shared_ptr<Context> context, std::shared_ptr<Window> window);
+
+  [[nodiscard]] std::shared_ptr<engine::Texture> textureFromArgb(const void* pixels, int pitch,
+                                                                 int width, int height);
+  bool prepareFrameTarget();
+  [[nodiscard]] engine::Image readCurrentTarget() const;
+  // The triangles' vertices one after the other; false for a bad index.
+  bool flattenVertices(std::span<const engine::Vertex> vertices, std::span<const int> indices);
+
+  std::shared_ptr<Context> context_;
+  std::shared_ptr<Window> window_;  // null when headless
+  // Windows draw into this texture so the last frame can be read back after
+  // it was presented; empty when the renderer cannot render to textures.
+  TexturePtr frame_;
+  int frameWidth_ = 0;
+  int frameHeight_ = 0;
+  engine::Image capturedFrame_;  // windows without render targets: copy taken at endFrame
+  std::vector<SDL_Vertex> vertexBuffer_;
+  bool software_ = false;
+  bool inFrame_ = false;
+  bool clippedOut_ = false;  // an empty clip rectangle: nothing may be drawn
+  long framesFinished_ = 0;
+};
+
+}  // namespace sdl

@@ -1,0 +1,34 @@
+#include "platform/sdl/WindowBackend.h"
+
+#include "platform/engine/Log.h"
+#include "platform/sdl/SdlAudioBackend.h"
+#include "platform/sdl/SdlEventSource.h"
+#include "platform/sdl/SdlFontBackend.h"
+#include "platform/sdl/SdlRenderBackend.h"
+
+namespace sdl {
+
+std::optional<WindowBackend> WindowBackend::open(const WindowOptions& options) {
+  WindowBackend desktop;
+  desktop.window_ = Window::open(options);
+  if (!desktop.window_) return std::nullopt;
+  desktop.renderer_ = SdlRenderBackend::createForWindow(desktop.window_);
+  if (!desktop.renderer_) {
+    engine::log("sdl: no renderer for the window: %s", SDL_GetError());
+    return std::nullopt;
+  }
+  desktop.backend_.render = desktop.renderer_;
+  desktop.backend_.fonts = std::make_shared<SdlFontBackend>();
+  desktop.backend_.audio = SdlAudioBackend::open();
+  if (!desktop.backend_.audio) engine::log("sdl: no audio device, sound is off");
+  desktop.backend_.events = std::make_shared<SdlEventSource>(desktop.window_);
+  return desktop;
+}
+
+std::optional<engine::Backend> createWindowBackend(const WindowOptions& options) {
+  auto desktop = WindowBackend::open(options);
+  if (!desktop) return std::nullopt;
+  return desktop->backend();
+}
+
+}  // namespace sdl

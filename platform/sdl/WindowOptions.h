@@ -1,0 +1,16 @@
+// How the desktop host wants its window: title, size in points, full screen.
+#pragma once
+
+#include <string>
+
+namespace sdl {
+
+struct WindowOptions {
+  std::string title;
+  int width = 0;   // points (HiDPI: the drawable may be larger)
+  int height = 0;
+  bool fullscreen = false;  // full screen on the desktop's resolution
+  bool resizable = true;
+};
+
+}  // namespace sdl

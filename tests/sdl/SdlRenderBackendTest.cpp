@@ -1,0 +1,336 @@
+// Headless rendering: triangles, tint, blending, clipping, textures and
+// read-back through SDL's software renderer.
+#include "platform/sdl/SdlRenderBackend.h"
+
+#include "platform/sdl/HeadlessBackend.h"
+#include "platform/sdl/SdlRuntime.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+using engine::BlendMode;
+using engine::Color4B;
+using engine::Image;
+using engine::Vertex;
+
+Color4B pixelAt(const Image& image, int x, int y) {
+  const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4u;
+  return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
+}
+
+// Channel by channel within tolerance (blending rounds differently by a unit or two).
+::testing::AssertionResult near(Color4B actual, Color4B expected, int tolerance = 2) {
+  const auto off = [&](uint8_t a, uint8_t e) { return std::abs(int(a) - int(e)) > tolerance; };
+  if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) ||
+      off(actual.a, expected.a)) {
+    return ::testing::AssertionFailure()
+           << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << ","
+           << int(actual.a) << ") expected (" << int(expected.r) << "," << int(expected.g) << ","
+           << int(expected.b) << "," << int(expected.a) << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Two triangles covering a rectangle, texture coordinates 0..1 across it.
+std::vector<Vertex> quad(float x0, float y0, float x1, float y1, Color4B color) {
+  return {{x0, y0, 0, 0, color}, {x1, y0, 1, 0, color}, {x1, y1, 1, 1, color},
+          {x0, y0, 0, 0, color}, {x1, y1, 1, 1, color}, {x0, y1, 0, 1, color}};
+}
+
+Image solidImage(int width, int height, Color4B color) {
+  Image image{width, height, {}};
+  for (int i = 0; i < width * height; ++i) image.rgba.insert(image.rgba.end(), {color.r, color.g, color.b, color.a});
+  return image;
+}
+
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+
+class HeadlessRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    render_ = sdl::SdlRenderBackend::createHeadless(64, 64);
+    ASSERT_NE(render_, nullptr) << SDL_GetError();
+  }
+  void draw(const engine::Texture* texture, const std::vector<Vertex>& vertices,
+            BlendMode blend = BlendMode::Alpha) {
+    render_->drawTriangles(texture, vertices, {}, blend);
+  }
+  std::shared_ptr<sdl::SdlRenderBackend> render_;
+};
+
+TEST_F(HeadlessRender, DrawsColouredAndTintedHalfTransparentTexturedTriangles) {
+  auto white = render_->createTexture(solidImage(2, 2, kWhite));
+  ASSERT_NE(white, nullptr);
+  render_->beginFrame(kBlue);
+  draw(nullptr, quad(0, 0, 32, 64, kRed));
+  draw(white.get(), quad(32, 0, 64, 64, Color4B{255, 255, 0, 128}));
+  render_->endFrame();
+
+  const Image frame = render_->readPixels();
+  ASSERT_EQ(frame.width, 64);
+  ASSERT_EQ(frame.height, 64);
+  EXPECT_TRUE(near(pixelAt(frame, 5, 5), kRed));
+  EXPECT_TRUE(near(pixelAt(frame, 30, 60), kRed));
+  // Yellow at half strength over blue.
+  EXPECT_TRUE(near(pixelAt(frame, 48, 32), Color4B{128, 128, 127, 255}));
+  EXPECT_TRUE(near(pixelAt(frame, 63, 0), Color4B{128, 128, 127, 255}));
+}
+
+TEST_F(HeadlessRender, MapsTextureCoordinatesAcrossTheTriangles) {
+  // Left texel red, right texel green, stretched over the whole frame.
+  Image image{2, 1, {255, 0, 0, 255, 0, 255, 0, 255}};
+  auto texture = render_->createTexture(image);
+  ASSERT_NE(texture, nullptr);
+  render_->beginFrame(kBlue);
+  draw(texture.get(), quad(0, 0, 64, 64, kWhite));
+  render_->endFrame();
+  const Image frame = render_->readPixels();
+  EXPECT_TRUE(near(pixelAt(frame, 2, 32), kRed, 8));
+  EXPECT_TRUE(near(pixelAt(frame, 61, 32), kGreen, 8));
+}
+
+TEST_F(HeadlessRender, TintMultipliesTheTexelColour) {
+  auto grey = render_->createTexture(solidImage(1, 1, Color4B{200, 100, 50, 255}));
+  render_->beginFrame(Color4B{0, 0, 0, 255});
+  draw(grey.get(), quad(0, 0, 64, 64, Color4B{128, 255, 0, 255}));
+  render_->endFrame();
+  EXPECT_TRUE(near(pixelAt(render_->readPixels(), 10, 10), Color4B{100, 100, 0, 255}));
+}
+
+TEST_F(HeadlessRender, BlendModesAddOrReplace) {
+  render_->beginFrame(Color4B{100, 0, 0, 255});
+  draw(nullptr, quad(0, 0, 32, 64, Color4B{100, 50, 0, 255}), BlendMode::Additive);
+  draw(nullptr, quad(32, 0, 64, 64, Color4B{10, 20, 30, 40}), BlendMode::None);
+  render_->endFrame();
+  const Image frame = render_->readPixels();
+  EXPECT_TRUE(near(pixelAt(frame, 10, 10), Color4B{200, 50, 0, 255}));
+  EXPECT_TRUE(near(pixelAt(frame, 50, 10), Color4B{10, 20, 30, 40}, 0));
+}
+
+TEST_F(HeadlessRender, ClipRectKeepsDrawingInside) {
+  render_->beginFrame(kBlue);
+  render_->setClip(engine::Rect(16, 8, 16, 24));
+  draw(nullptr, quad(0, 0, 64, 64, kRed));
+  render_->setClip(std::nullopt);
+  draw(nullptr, quad(60, 60, 64, 64, kGreen));
+  render_->endFrame();
+  const Image frame = render_->readPixels();
+  EXPECT_TRUE(near(pixelAt(frame, 16, 8), kRed));
+  EXPECT_TRUE(near(pixelAt(frame, 31, 31), kRed));
+  EXPECT_TRUE(near(pixelAt(frame, 15, 8), kBlue));
+  EXPECT_TRUE(near(pixelAt(frame, 32, 20), kBlue));
+  EXPECT_TRUE(near(pixelAt(frame, 20, 7), kBlue));
+  EXPECT_TRUE(near(pixelAt(frame, 20, 32), kBlue));
+  EXPECT_TRUE(near(pixelAt(frame, 62, 62), kGreen)) << "clip removed";
+}
+
+TEST_F(HeadlessRender, EmptyClipDrawsNothingAndNextFrameStartsUnclipped) {
+  render_->beginFrame(kBlue);
+  render_->setClip(engine::Rect(10, 10, 0, 20));
+  draw(nullptr, quad(0, 0, 64, 64, kRed));
+  render_->endFrame();
+  EXPECT_TRUE(near(pixelAt(render_->readPixels(), 10, 15), kBlue));
+
+  render_->setClip(engine::Rect(0, 0, 1, 1));
+  render_->beginFrame(kBlue);
+  draw(nullptr, quad(0, 0, 64, 64, kRed));
+  render_->endFrame();
+  EXPECT_TRUE(near(pixelAt(render_->readPixels(), 40, 40), kRed));
+}
+
+TEST_F(HeadlessRender, CreatedTextureReadsBackUnchanged) {
+  auto render = sdl::SdlRenderBackend::createHeadless(3, 2);
+  ASSERT_NE(render, nullptr);
+  const Image image{3, 2, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
+                           10, 20, 30, 40, 250, 240, 230, 220, 1, 2, 3, 255}};
+  auto texture = render->createTexture(image);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width(), 3);
+  EXPECT_EQ(texture->height(), 2);
+  render->beginFrame(Color4B{0, 0, 0, 0});
+  render->drawTriangles(texture.get(), quad(0, 0, 3, 2, kWhite), {}, BlendMode::None);
+  render->endFrame();
+  const Image frame = render->readPixels();
+  EXPECT_EQ(frame.width, 3);
+  EXPECT_EQ(frame.height, 2);
+  EXPECT_EQ(frame.rgba, image.rgba);
+}
+
+TEST_F(HeadlessRender, IndexedTrianglesShareVertices) {
+  const std::vector<Vertex> corners{{0, 0, 0, 0, kRed}, {64, 0, 0, 0, kRed}, {64, 64, 0, 0, kRed}, {0, 64, 0, 0, kRed}};
+  const std::vector<int> indices{0, 1, 2, 0, 2, 3};
+  render_->beginFrame(kBlue);
+  render_->drawTriangles(nullptr, corners, indices, BlendMode::Alpha);
+  render_->endFrame();
+  const Image frame = render_->readPixels();
+  EXPECT_TRUE(near(pixelAt(frame, 5, 58), kRed));
+  EXPECT_TRUE(near(pixelAt(frame, 58, 5), kRed));
+}
+
+TEST_F(HeadlessRender, BadGeometryDrawsNothingAndDoesNotCrash) {
+  const std::vector<Vertex> corners{{0, 0, 0, 0, kRed}, {64, 0, 0, 0, kRed}, {64, 64, 0, 0, kRed}};
+  const std::vector<int> outOfRange{0, 1, 7};
+  const std::vector<int> negative{0, -1, 2};
+  render_->beginFrame(kBlue);
+  render_->drawTriangles(nullptr, corners, outOfRange, BlendMode::Alpha);
+  render_->drawTriangles(nullptr, corners, negative, BlendMode::Alpha);
+  render_->drawTriangles(nullptr, std::span(corners).first(2), {}, BlendMode::Alpha);
+  render_->endFrame();
+  EXPECT_TRUE(near(pixelAt(render_->readPixels(), 60, 10), kBlue));
+}
+
+TEST_F(HeadlessRender, LeftoverVerticesBeyondWholeTrianglesAreIgnored) {
+  auto vertices = quad(0, 0, 64, 64, kRed);
+  vertices.push_back({0, 0, 0, 0, kGreen});
+  render_->beginFrame(kBlue);
+  draw(nullptr, vertices);
+  render_->endFrame();
+  EXPECT_TRUE(near(pixelAt(render_->readPixels(), 32, 32), kRed));
+}
+
+TEST_F(HeadlessRender, TextureOfAnotherRendererIsNotDrawn) {
+  auto other = sdl::SdlRenderBackend::createHeadless(8, 8);
+  auto foreign = other->createTexture(solidImage(1, 1, kRed));
+  render_->beginFrame(kBlue);
+  draw(foreign.get(), quad(0, 0, 64, 64, kWhite));
+  render_->endFrame();
+  EXPECT_TRUE(near(pixelAt(render_->readPixels(), 32, 32), kBlue));
+}
+
+TEST_F(HeadlessRender, TextureMayOutliveItsRenderer) {
+  auto texture = render_->createTexture(solidImage(4, 4, kRed));
+  render_.reset();
+  EXPECT_EQ(texture->width(), 4);
+  texture.reset();  // must not touch the destroyed renderer (ASan watches)
+}
+
+TEST_F(HeadlessRender, RefusesMalformedAndOversizedImages) {
+  EXPECT_EQ(render_->createTexture(Image{}), nullptr);
+  EXPECT_EQ(render_->createTexture(Image{2, 2, std::vector<uint8_t>(15)}), nullptr);
+  EXPECT_EQ(render_->createTexture(Image{-1, 2, {}}), nullptr);
+  const int tooWide = render_->maxTextureSize() + 1;
+  EXPECT_EQ(render_->createTexture(solidImage(tooWide, 1, kRed)), nullptr);
+}
+
+TEST_F(HeadlessRender, ReportsSizesOfTheSoftwareRenderer) {
+  EXPECT_EQ(render_->drawableSize(), engine::Size(64, 64));
+  EXPECT_GE(render_->maxTextureSize(), 4096);
+  EXPECT_EQ(render_->rendererName(), "software");
+  EXPECT_TRUE(render_->isHeadless());
+}
+
+TEST_F(HeadlessRender, ReadPixelsIsEmptyBeforeTheFirstFrame) {
+  EXPECT_EQ(render_->readPixels().width, 0);
+  render_->beginFrame(kBlue);
+  render_->endFrame();
+  EXPECT_EQ(render_->readPixels().width, 64);
+  EXPECT_EQ(render_->framesFinished(), 1);
+}
+
+TEST(HeadlessRenderCreation, RefusesSizesThatAreNotPositive) {
+  EXPECT_EQ(sdl::SdlRenderBackend::createHeadless(0, 10), nullptr);
+  EXPECT_EQ(sdl::SdlRenderBackend::createHeadless(10, -1), nullptr);
+  EXPECT_EQ(sdl::createHeadlessBackend(0, 0).render, nullptr);
+}
+
+class TextureFiles : public HeadlessRender {
+ protected:
+  testsupport::TempDir dir_;
+};
+
+TEST_F(TextureFiles, PngSavedAndLoadedBackIsIdentical) {
+  const Image image{2, 2, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 9, 8, 7, 6}};
+  const std::string path = dir_.file("round.png");
+  ASSERT_TRUE(sdl::savePng(image, path));
+  const auto loaded = sdl::loadPng(path);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(loaded->width, 2);
+  EXPECT_EQ(loaded->height, 2);
+  EXPECT_EQ(loaded->rgba, image.rgba);
+}
+
+TEST_F(TextureFiles, LoadTextureReadsAPng) {
+  const std::string path = dir_.file("green.png");
+  ASSERT_TRUE(sdl::savePng(solidImage(5, 3, kGreen), path));
+  auto texture = render_->loadTexture(path);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width(), 5);
+  EXPECT_EQ(texture->height(), 3);
+  render_->beginFrame(kBlue);
+  draw(texture.get(), quad(0, 0, 64, 64, kWhite));
+  render_->endFrame();
+  EXPECT_TRUE(near(pixelAt(render_->readPixels(), 32, 32), kGreen));
+}
+
+TEST_F(TextureFiles, MissingOrDamagedFilesGiveNothing) {
+  const std::string notAnImage = dir_.file("text.png");
+  std::ofstream(notAnImage) << "not a picture";
+  EXPECT_EQ(render_->loadTexture(dir_.file("missing.png")), nullptr);
+  EXPECT_EQ(render_->loadTexture(notAnImage), nullptr);
+  EXPECT_EQ(render_->loadTexture(""), nullptr);
+  EXPECT_FALSE(sdl::loadPng(dir_.file("missing.png")).has_value());
+  EXPECT_FALSE(sdl::loadPng(notAnImage).has_value());
+}
+
+TEST_F(TextureFiles, SavePngRefusesMalformedImagesAndUnwritablePaths) {
+  EXPECT_FALSE(sdl::savePng(Image{}, dir_.file("empty.png")));
+  EXPECT_FALSE(sdl::savePng(Image{4, 4, std::vector<uint8_t>(10)}, dir_.file("short.png")));
+  EXPECT_FALSE(sdl::savePng(solidImage(2, 2, kRed), dir_.file("no/such/dir/x.png")));
+}
+
+TEST(HeadlessBackendBundle, HasRendererFontsQueueAndNoAudio) {
+  engine::Backend backend = sdl::createHeadlessBackend(32, 16);
+  ASSERT_NE(backend.render, nullptr);
+  EXPECT_NE(backend.fonts, nullptr);
+  EXPECT_EQ(backend.audio, nullptr);
+  ASSERT_NE(sdl::eventQueueOf(backend), nullptr);
+  EXPECT_EQ(backend.render->drawableSize(), engine::Size(32, 16));
+}
+
+TEST(HeadlessBackendBundle, QueueHandsOutPushedEventsInOrderAndNeverWaits) {
+  engine::Backend backend = sdl::createHeadlessBackend(8, 8);
+  auto queue = sdl::eventQueueOf(backend);
+  engine::InputEvent began;
+  began.type = engine::InputEvent::Type::TouchBegan;
+  began.x = 3;
+  engine::InputEvent ended = began;
+  ended.type = engine::InputEvent::Type::TouchEnded;
+  queue->push(began);
+  queue->push(ended);
+  EXPECT_EQ(queue->pending(), 2u);
+  auto first = backend.events->waitEvent(-1);
+  auto second = backend.events->waitEvent(10);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->type, engine::InputEvent::Type::TouchBegan);
+  EXPECT_EQ(first->x, 3.0f);
+  EXPECT_EQ(second->type, engine::InputEvent::Type::TouchEnded);
+  // Empty: answers at once even when asked to wait forever.
+  EXPECT_FALSE(backend.events->waitEvent(-1).has_value());
+}
+
+TEST(SdlRuntime, LastOneOutShutsDownAndLaterOnesStartAgain) {
+  const int before = sdl::SdlRuntime::liveCount();
+  {
+    auto first = sdl::createHeadlessBackend(8, 8);
+    auto second = sdl::createHeadlessBackend(8, 8);
+    EXPECT_GE(sdl::SdlRuntime::liveCount(), before + 2);
+    first = {};
+    second.render->beginFrame(kRed);
+    second.render->endFrame();
+    EXPECT_TRUE(near(pixelAt(second.render->readPixels(), 1, 1), kRed));
+  }
+  EXPECT_EQ(sdl::SdlRuntime::liveCount(), before);
+  auto again = sdl::createHeadlessBackend(8, 8);
+  ASSERT_NE(again.render, nullptr);
+  EXPECT_NE(again.fonts->lineHeight("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12), std::nullopt);
+}
+
+}  // namespace
