@@ -43,9 +43,10 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)-bench/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
 
-play: deps
-	@echo "The desktop host is not built yet: there is no game to play so far (see README.md)."
-	@exit 1
+# Builds, bakes and starts the game; options go in ARGS, e.g.
+# make play ARGS="--device phone-2x1-portrait --lang pt".
+play: build
+	$(BUILD)/bin/pyramid $(ARGS)
 
 # Contact sheets of the baked art (one per card design and tier, one per sheet).
 art-review: build

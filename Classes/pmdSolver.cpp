@@ -53,7 +53,7 @@ pmdSolverResult pmdSolver::solve(const pmdSolverTable& table) const {
     result.reason = "the table cannot be read: " + *problem;
     return result;
   }
-  pmdSolverSearch search(table, options_.rules, options_.memoryLimit);
+  pmdSolverSearch search(table, options_.rules, options_.memoryLimit, options_.coarseLookAfter);
   const auto outcome = search.run();
   result.positions = search.positions();
   result.peakBytes = search.peakBytes();

@@ -22,6 +22,10 @@ class pmdSolver {
     pmdSolverRules rules = pmdSolverRules::game();
     // Past this the search stops and answers Unknown.
     size_t memoryLimit = kDefaultMemoryLimit;
+    // A long search also tries a coarse proof on the pyramid alone (every
+    // stock and waste card at hand whenever wanted) after this many
+    // positions; 0 tries it first. Most tables never get there.
+    uint64_t coarseLookAfter = 16384;
   };
 
   pmdSolver() = default;

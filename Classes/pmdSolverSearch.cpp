@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 
 namespace {
 
@@ -31,8 +32,9 @@ inline int countBits(uint64_t x) {
 
 }  // namespace
 
-pmdSolverSearch::pmdSolverSearch(const pmdSolverTable& table, const pmdSolverRules& rules, size_t byteLimit)
-    : rules_(rules), byteLimit_(byteLimit), seen_(byteLimit) {
+pmdSolverSearch::pmdSolverSearch(const pmdSolverTable& table, const pmdSolverRules& rules, size_t byteLimit,
+                                 uint64_t coarseLookAfter)
+    : rules_(rules), byteLimit_(byteLimit), coarseLookAfter_(coarseLookAfter), seen_(byteLimit) {
   prepareGeometry();
   readTable(table);
   preparePartners();
@@ -233,10 +235,59 @@ int pmdSolverSearch::pairsWithin(size_t pairClass, uint32_t pyramid) const {
   return classPairs_[pairClass][subset];
 }
 
+bool pmdSolverSearch::endgameCanClear(const State& state) const {
+  // The stock is spent on the last pass: each waste pile can only lose cards
+  // from its top, so some number of cards stays at the bottom of each and all
+  // the others leave with the pyramid. Within a class the leavers pair off:
+  // pyramid cards among themselves where they can, the rest with waste cards,
+  // and waste cards with waste cards of the other pile. No split of the piles
+  // that lets every class pair off means no win.
+  const Layout& layout = layouts_[state.layout];
+  std::array<std::array<uint8_t, 28>, 2> kinds{};  // pile cards left, bottom first
+  std::array<int, 2> left{};
+  for (size_t p = 0; p < 2; ++p) {
+    for (int k = 0; k < layout.dealt[p][state.turned]; ++k) {
+      const uint8_t local = layout.pile[p][static_cast<size_t>(k)];
+      if (!(state.gone & bit64(local))) kinds[p][static_cast<size_t>(left[p]++)] = localKind_[local];
+    }
+  }
+  std::array<int, 7> cards{};
+  std::array<int, 7> lowest{};  // fewest pyramid cards of the class that need a waste card
+  for (size_t c = 1; c <= 6; ++c) {
+    const uint32_t inPyramid = state.pyramid & classSlots_[c];
+    cards[c] = countBits(inPyramid);
+    lowest[c] = cards[c] - 2 * pairsWithin(c, inPyramid);
+  }
+  // Leaving cards of each class above a split, pile 0 and pile 1.
+  std::array<std::array<int, 7>, 2> above{};
+  for (int keep0 = left[0]; keep0 >= 0; --keep0) {
+    if (keep0 < left[0]) ++above[0][kinds[0][static_cast<size_t>(keep0)]];
+    above[1] = {};
+    for (int keep1 = left[1]; keep1 >= 0; --keep1) {
+      if (keep1 < left[1]) ++above[1][kinds[1][static_cast<size_t>(keep1)]];
+      bool fits = true;
+      for (size_t c = 1; c <= 6 && fits; ++c) {
+        const int a = above[0][c];
+        const int b = above[1][c];
+        const int low = std::max(std::abs(a - b), lowest[c]);
+        const int high = std::min(a + b, cards[c]);
+        fits = (cards[c] + a + b) % 2 == 0 && low <= high;
+      }
+      if (fits) return true;
+    }
+  }
+  return false;
+}
+
 bool pmdSolverSearch::isHopeless(const State& state) const {
   // Every pyramid card of a class {v, 13 - v} needs a partner of its class: one
   // of the class's pyramid cards it can ever meet, or a distinct stock or waste
   // card that can still be played.
+  const Layout& layout = layouts_[state.layout];
+  if (layout.rebuildsLeft == 0 && state.turned == layout.turnOrder.size() && rules_.equalValuesPair &&
+      rules_.wastePiles == 2 && !endgameCanClear(state)) {
+    return true;
+  }
   const uint64_t reachable = reachableLocals(state);
   for (size_t c = 1; c <= 6; ++c) {
     const uint32_t inPyramid = state.pyramid & classSlots_[c];
@@ -276,6 +327,66 @@ uint64_t pmdSolverSearch::canonicalGone(const State& state) const {
     while (lowest < out) gone |= bit64(static_cast<int>(first) + lowest++);
   }
   return gone;
+}
+
+bool pmdSolverSearch::pyramidLostWithCardsAtHand(const State& state) const {
+  // Cards at hand, counted by the kind they pair with: four bits per kind.
+  constexpr int kKinds = 14;
+  std::array<uint8_t, kKinds> atHand{};
+  for (uint64_t left = allLocal_ & ~state.gone; left; left &= left - 1) {
+    const int value = localValue_[static_cast<size_t>(std::countr_zero(left))];
+    if (value != kKing) ++atHand[static_cast<size_t>(rules_.equalValuesPair ? classOf(value) : value)];
+  }
+  const auto partnerKind = [this](int value) { return rules_.equalValuesPair ? classOf(value) : 13 - value; };
+  struct Position {
+    uint32_t pyramid;
+    std::array<uint8_t, kKinds> atHand;
+  };
+  // Up to 8 cards of a class (4 bits each), or 4 of a value in the classic game (3 bits).
+  const int kinds = rules_.equalValuesPair ? 6 : 12;
+  const int bits = rules_.equalValuesPair ? 4 : 3;
+  const auto keyOf = [kinds, bits](const Position& p) {
+    uint64_t key = p.pyramid;
+    for (int kind = 1; kind <= kinds; ++kind) key = key << bits | p.atHand[static_cast<size_t>(kind)];
+    return key;
+  };
+  constexpr size_t kBound = 200000;
+  std::unordered_map<uint64_t, bool> seen;
+  std::vector<Position> stack{{state.pyramid, atHand}};
+  seen.emplace(keyOf(stack.back()), true);
+  while (!stack.empty()) {
+    const Position at = stack.back();
+    stack.pop_back();
+    if (at.pyramid == 0) return false;
+    const uint32_t free = freeSlots(at.pyramid);
+    const auto visit = [&](Position next) {
+      if (seen.size() < kBound && seen.emplace(keyOf(next), true).second) stack.push_back(next);
+    };
+    if (const uint32_t kings = free & kingSlots_) {
+      visit({at.pyramid & ~(kings & (~kings + 1)), at.atHand});
+      continue;
+    }
+    for (uint32_t left = at.pyramid; left; left &= left - 1) {
+      const int slot = std::countr_zero(left);
+      const auto s = static_cast<size_t>(slot);
+      const uint32_t onIt = at.pyramid & coveredBy_[s];
+      if (!onIt) {
+        const auto kind = static_cast<size_t>(partnerKind(slotValue_[s]));
+        if (at.atHand[kind] > 0) {
+          Position next{at.pyramid & ~bit32(slot), at.atHand};
+          --next.atHand[kind];
+          visit(next);
+        }
+        for (uint32_t partners = pyramidPartners_[s] & free & ~((bit32(slot) << 1) - 1); partners;
+             partners &= partners - 1) {
+          visit({at.pyramid & ~bit32(slot) & ~(partners & (~partners + 1)), at.atHand});
+        }
+      } else if (countBits(onIt) == 1 && (free & onIt) && (pyramidPartners_[s] & onIt)) {
+        visit({at.pyramid & ~bit32(slot) & ~onIt, at.atHand});
+      }
+    }
+  }
+  return seen.size() < kBound;
 }
 
 pmdSolverTranspositionTable::Key pmdSolverSearch::keyOf(const State& state) const {
@@ -436,6 +547,7 @@ bool pmdSolverSearch::rebuildStock(State& state) {
   if (kindIds_.size() >= kMaxLayouts || bytesInUse() + cost > byteLimit_) return false;
   layouts_.push_back(std::move(layout));
   layoutBytes_ += cost;
+  seen_.setOtherBytes(bytesInUse() - seen_.bytes());
   const auto id = static_cast<uint32_t>(layouts_.size() - 1);
   rebuilt_.emplace(key, id);
   state.layout = id;
@@ -486,10 +598,7 @@ size_t pmdSolverSearch::bytesInUse() const {
   return seen_.bytes() + layoutBytes_ + stack_.capacity() * sizeof(Frame) + steps_.capacity() * sizeof(Step);
 }
 
-void pmdSolverSearch::notePeak() {
-  const size_t others = layoutBytes_ + stack_.capacity() * sizeof(Frame) + steps_.capacity() * sizeof(Step);
-  peakBytes_ = std::max({peakBytes_, seen_.peakBytes() + others, bytesInUse()});
-}
+void pmdSolverSearch::notePeak() { peakBytes_ = std::max({peakBytes_, seen_.peakBytes(), bytesInUse()}); }
 
 pmdSolverSearch::Outcome pmdSolverSearch::run() {
   line_.clear();
@@ -504,6 +613,7 @@ pmdSolverSearch::Outcome pmdSolverSearch::run() {
     return finish(Outcome::Won);
   }
   if (isHopeless(root_)) return finish(Outcome::Lost);
+  if (coarseLookAfter_ <= 1 && pyramidLostWithCardsAtHand(root_)) return finish(Outcome::Lost);
   if (seen_.insert(keyOf(root_)) == pmdSolverTranspositionTable::Insert::Full) {
     return finish(Outcome::OutOfMemory);
   }
@@ -533,7 +643,13 @@ pmdSolverSearch::Outcome pmdSolverSearch::run() {
     if (inserted == pmdSolverTranspositionTable::Insert::Present) continue;
     if (inserted == pmdSolverTranspositionTable::Insert::Full) return finish(Outcome::OutOfMemory);
     if (isHopeless(child)) continue;
-    if (++positions_ % 4096 == 0) notePeak();
+    if (++positions_ % 4096 == 0) {
+      notePeak();
+      seen_.setOtherBytes(bytesInUse() - seen_.bytes());
+    }
+    // Most tables are settled long before this; for the others a coarse look
+    // at the pyramid alone may settle them at once.
+    if (positions_ == coarseLookAfter_ && pyramidLostWithCardsAtHand(root_)) return finish(Outcome::Lost);
     const auto first = static_cast<uint32_t>(steps_.size());
     listSteps(child);
     stack_.push_back({child, first, static_cast<uint32_t>(steps_.size()), first});

@@ -21,8 +21,11 @@ class pmdSolverSearch {
  public:
   enum class Outcome { Won, Lost, OutOfMemory };
 
-  // The table must be free of problems (pmdSolverTable::problem).
-  pmdSolverSearch(const pmdSolverTable& table, const pmdSolverRules& rules, size_t byteLimit);
+  // The table must be free of problems (pmdSolverTable::problem). After
+  // coarseLookAfter positions (at once for 0 or 1) the search also tries the
+  // coarse proof of pyramidLostWithCardsAtHand.
+  pmdSolverSearch(const pmdSolverTable& table, const pmdSolverRules& rules, size_t byteLimit,
+                  uint64_t coarseLookAfter);
   pmdSolverSearch(const pmdSolverSearch&) = delete;
   pmdSolverSearch& operator=(const pmdSolverSearch&) = delete;
 
@@ -96,6 +99,11 @@ class pmdSolverSearch {
   [[nodiscard]] uint64_t reachableLocals(const State& state) const;
   [[nodiscard]] bool hasPartner(int local, uint64_t reachable, const State& state) const;
   [[nodiscard]] int pairsWithin(size_t pairClass, uint32_t pyramid) const;
+  [[nodiscard]] bool endgameCanClear(const State& state) const;
+  // The pyramid alone, with every stock and waste card at hand whenever it is
+  // wanted (each still used once): if even that cannot clear it, nothing can.
+  // False also when that search runs past its own small bound.
+  [[nodiscard]] bool pyramidLostWithCardsAtHand(const State& state) const;
   // The same key for positions that play alike (see canonicalGone).
   [[nodiscard]] pmdSolverTranspositionTable::Key keyOf(const State& state) const;
   [[nodiscard]] uint64_t canonicalGone(const State& state) const;
@@ -117,6 +125,7 @@ class pmdSolverSearch {
 
   pmdSolverRules rules_;
   size_t byteLimit_;
+  uint64_t coarseLookAfter_;
 
   std::array<int, kSlots> slotCard_{};
   std::array<int, kSlots> slotValue_{};

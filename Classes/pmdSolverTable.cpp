@@ -17,7 +17,10 @@ std::string pileText(const char* name, const std::vector<int>& pile) {
   std::string text = name;
   text += ":";
   if (pile.empty()) text += " (empty)";
-  for (int id : pile) text += " " + pmdSolverTable::cardName(id);
+  for (int id : pile) {
+    text += ' ';
+    text += pmdSolverTable::cardName(id);
+  }
   return text + "\n";
 }
 

@@ -1,5 +1,7 @@
 #include "Classes/pmdSolverTranspositionTable.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t kFirstSlots = size_t{1} << 12;
@@ -8,7 +10,7 @@ constexpr size_t kFirstSlots = size_t{1} << 12;
 
 pmdSolverTranspositionTable::pmdSolverTranspositionTable(size_t byteLimit) : byteLimit_(byteLimit) {
   size_t first = kFirstSlots;
-  while (first > 16 && first * sizeof(Key) > byteLimit_) first /= 2;
+  while (first > 16 && first * sizeof(Key) * 2 > byteLimit_) first /= 2;
   slots_.assign(first, Key{});
   peakBytes_ = bytes();
 }
@@ -32,13 +34,13 @@ bool pmdSolverTranspositionTable::contains(const Key& key) const { return slots_
 
 bool pmdSolverTranspositionTable::mayGrow() const {
   // Growing holds the old and the new table at once.
-  return slots_.size() * sizeof(Key) * 3 <= byteLimit_;
+  return slots_.size() * sizeof(Key) * 3 + otherBytes_ <= byteLimit_;
 }
 
 void pmdSolverTranspositionTable::grow() {
   std::vector<Key> old = std::move(slots_);
   slots_.assign(old.size() * 2, Key{});
-  if (bytes() + old.capacity() * sizeof(Key) > peakBytes_) peakBytes_ = bytes() + old.capacity() * sizeof(Key);
+  peakBytes_ = std::max(peakBytes_, bytes() + old.capacity() * sizeof(Key) + otherBytes_);
   for (const Key& key : old) {
     if (key.low != 0) slots_[find(key)] = key;
   }

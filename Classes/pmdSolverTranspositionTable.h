@@ -23,9 +23,11 @@ class pmdSolverTranspositionTable {
 
   // Full when the key is new and the table may not grow any further.
   Insert insert(const Key& key);
+  // Memory the caller holds besides this table; growing keeps the sum in the limit.
+  void setOtherBytes(size_t bytes) { otherBytes_ = bytes; }
   [[nodiscard]] bool contains(const Key& key) const;
   [[nodiscard]] size_t size() const { return count_; }
-  // Memory held now, and the most held at once (growing holds two tables).
+  // Memory held now; the most held at once with the caller's (growing holds two tables).
   [[nodiscard]] size_t bytes() const { return slots_.capacity() * sizeof(Key); }
   [[nodiscard]] size_t peakBytes() const { return peakBytes_; }
 
@@ -38,5 +40,6 @@ class pmdSolverTranspositionTable {
   std::vector<Key> slots_;
   size_t count_ = 0;
   size_t byteLimit_;
+  size_t otherBytes_ = 0;
   size_t peakBytes_ = 0;
 };

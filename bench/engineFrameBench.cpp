@@ -1,10 +1,5 @@
 // Frame cost of the engine on the software renderer (headless, 1280 x 720):
 // one frame of a busy table, frames drawn while idle, and label fitting.
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <string>
-
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/LayerColor.h"
@@ -16,6 +11,11 @@
 #include "platform/engine/Sequence.h"
 #include "platform/engine/Sprite.h"
 #include "platform/sdl/HeadlessBackend.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "vxLibGames/vxGamesMainScene.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "platform/engine/AudioEngine.h"
 #include "platform/engine/Director.h"

@@ -166,12 +166,13 @@ class vxGamesMainScene : public engine::LayerColor,
  protected:
   // The millisecond clock of the touch filter (tests replace it).
   [[nodiscard]] virtual uint64_t mscGetTimeTick() const;
+  // Makes one ad with the scene as its receiver (tests look at what is asked).
+  [[nodiscard]] virtual std::unique_ptr<vxAdInterface> mscCreateAd(vxAdType type, vxAdSize size);
 
  private:
   void subscribeToEvents();
   void createTouchListener();
   void chooseResourceTier();
-  [[nodiscard]] std::unique_ptr<vxAdInterface> createAd(vxAdType type, vxAdSize size);
   [[nodiscard]] vxAdSize houseAdSize(vxAdSize requested);
   void removeListeners();
 

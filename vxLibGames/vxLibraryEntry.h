@@ -13,6 +13,8 @@ extern "C" {
 // Creates the application object (a PyramidApplication) and keeps it for the
 // whole process; a second call replaces the first object.
 VX_EXPORT void pyramidLibraryEntry();
+// Destroys the application object (a host that ends cleanly, tests).
+VX_EXPORT void pyramidLibraryShutdown();
 
 // Native methods of com/velkor/vklib/LibActivity. The first two arguments
 // stand for the JNI environment and class; they are not used and may be null.

@@ -1,9 +1,9 @@
 #include "platform/engine/Action.h"
 
-#include <algorithm>
-
 #include "platform/engine/ActionInstant.h"
 #include "platform/engine/ActionInterval.h"
+
+#include <algorithm>
 
 namespace engine {
 namespace {

@@ -1,7 +1,5 @@
 // The actions that change how a node looks: fades, blinking, showing,
 // hiding; and the call-back and the delay.
-#include <cmath>
-
 #include "platform/engine/Blink.h"
 #include "platform/engine/CallFunc.h"
 #include "platform/engine/DelayTime.h"
@@ -12,6 +10,8 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/RefPtr.h"
 #include "platform/engine/Show.h"
+
+#include <cmath>
 
 namespace engine {
 

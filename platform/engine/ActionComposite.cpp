@@ -1,11 +1,11 @@
 // The actions made of actions: Sequence, Spawn, Repeat, RepeatForever.
-#include <algorithm>
-
 #include "platform/engine/Log.h"
 #include "platform/engine/Repeat.h"
 #include "platform/engine/RepeatForever.h"
 #include "platform/engine/Sequence.h"
 #include "platform/engine/Spawn.h"
+
+#include <algorithm>
 
 namespace engine {
 namespace {

@@ -1,10 +1,10 @@
 #include "platform/engine/ActionManager.h"
 
-#include <algorithm>
-
 #include "platform/engine/Action.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -36,13 +36,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   action->startWithTarget(target);
 }
 
-void ActionManager::removeEntry(Element& element, Entry& entry, bool stop) {
+void ActionManager::removeEntry(Entry& entry) {
   if (entry.removed) return;
   entry.removed = true;
   // Held while stopping: the entry may be its last owner.
   const RefPtr<Action> action = entry.action;
-  if (stop && action->target()) action->stop();
-  (void)element;
+  if (action->target()) action->stop();
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -50,7 +49,7 @@ void ActionManager::removeAction(Action* action) {
   for (auto& element : elements_) {
     for (Entry& entry : element->entries) {
       if (!entry.removed && entry.action.get() == action) {
-        removeEntry(*element, entry, true);
+        removeEntry(entry);
         sweep();
         return;
       }
@@ -63,7 +62,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
   if (!element) return;
   for (Entry& entry : element->entries) {
     if (!entry.removed && entry.action->tag() == tag) {
-      removeEntry(*element, entry, true);
+      removeEntry(entry);
       break;
     }
   }
@@ -76,7 +75,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
   // By index: stopping an action may add entries.
   for (std::size_t i = 0; i < element->entries.size(); ++i) {
     if (!element->entries[i].removed && element->entries[i].action->tag() == tag) {
-      removeEntry(*element, element->entries[i], true);
+      removeEntry(element->entries[i]);
     }
   }
   sweep();
@@ -85,7 +84,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
   Element* element = find(target);
   if (!element) return;
-  for (std::size_t i = 0; i < element->entries.size(); ++i) removeEntry(*element, element->entries[i], true);
+  for (std::size_t i = 0; i < element->entries.size(); ++i) removeEntry(element->entries[i]);
   sweep();
 }
 
@@ -100,7 +99,7 @@ void ActionManager::forgetTarget(const Node* target) {
 void ActionManager::removeAllActions() {
   for (std::size_t e = 0; e < elements_.size(); ++e) {
     for (std::size_t i = 0; i < elements_[e]->entries.size(); ++i) {
-      removeEntry(*elements_[e], elements_[e]->entries[i], true);
+      removeEntry(elements_[e]->entries[i]);
     }
   }
   sweep();
@@ -163,7 +162,7 @@ void ActionManager::update(float dt) {
       if (element->entries[i].removed) continue;
       const RefPtr<Action> action = element->entries[i].action;
       action->step(dt);
-      if (!element->entries[i].removed && action->isDone()) removeEntry(*element, element->entries[i], true);
+      if (!element->entries[i].removed && action->isDone()) removeEntry(element->entries[i]);
     }
   }
   --updateDepth_;

@@ -4,11 +4,11 @@
 // that stop other actions, or free their node, while they run.
 #pragma once
 
+#include "platform/engine/RefPtr.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
-
-#include "platform/engine/RefPtr.h"
 
 namespace engine {
 
@@ -56,7 +56,8 @@ class ActionManager {
   };
 
   Element* find(const Node* target) const;
-  void removeEntry(Element& element, Entry& entry, bool stop);
+  // Marks it removed and stops it.
+  void removeEntry(Entry& entry);
   void sweep();
 
   std::vector<std::unique_ptr<Element>> elements_;

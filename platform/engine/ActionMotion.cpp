@@ -1,6 +1,4 @@
 // The actions that move, turn and scale a node.
-#include <cmath>
-
 #include "platform/engine/JumpBy.h"
 #include "platform/engine/MoveBy.h"
 #include "platform/engine/MoveTo.h"
@@ -8,6 +6,8 @@
 #include "platform/engine/RotateBy.h"
 #include "platform/engine/RotateTo.h"
 #include "platform/engine/ScaleTo.h"
+
+#include <cmath>
 
 namespace engine {
 

@@ -1,13 +1,13 @@
 #include "platform/engine/Application.h"
 
-#include <algorithm>
-#include <chrono>
-
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/KeyCode.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/View.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace engine {
 namespace {
@@ -70,6 +70,9 @@ void Application::handleEvent(const InputEvent& event) {
         applicationScreenSizeChanged(event.width, event.height);
         director->setNeedsRedraw();
       }
+      break;
+    case InputEvent::Type::Exposed:
+      director->setNeedsRedraw();
       break;
     case InputEvent::Type::EnteredBackground:
       if (!inBackground_) {

@@ -1,8 +1,8 @@
 #include "platform/engine/AutoreleasePool.h"
 
-#include <algorithm>
-
 #include "platform/engine/Object.h"
+
+#include <algorithm>
 
 namespace engine {
 

@@ -98,6 +98,7 @@ struct InputEvent {
     KeyPressed,
     KeyReleased,
     Resized,         // width/height: new drawable size in pixels
+    Exposed,         // the window's picture was lost (uncovered, restored): draw again
     EnteredBackground,
     EnteredForeground,
     Quit,

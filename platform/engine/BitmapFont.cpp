@@ -1,11 +1,11 @@
 #include "platform/engine/BitmapFont.h"
 
-#include <sstream>
-
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/engine/Utf8.h"
+
+#include <sstream>
 
 namespace engine {
 namespace {

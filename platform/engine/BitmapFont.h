@@ -3,14 +3,14 @@
 // Loaded once per file and shared by every bitmap-font label.
 #pragma once
 
+#include "platform/engine/Backend.h"
+#include "platform/engine/Geometry.h"
+
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/engine/Backend.h"
-#include "platform/engine/Geometry.h"
 
 namespace engine {
 

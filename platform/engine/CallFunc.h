@@ -2,9 +2,9 @@
 // of moves, for example).
 #pragma once
 
-#include <functional>
-
 #include "platform/engine/ActionInstant.h"
+
+#include <functional>
 
 namespace engine {
 

@@ -6,11 +6,11 @@
 // tests call step() by hand.
 #pragma once
 
-#include <memory>
-#include <optional>
-
 #include "platform/engine/Backend.h"
 #include "platform/engine/Geometry.h"
+
+#include <memory>
+#include <optional>
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 // sender owns for the length of the dispatch.
 #pragma once
 
-#include <string>
-
 #include "platform/engine/Event.h"
+
+#include <string>
 
 namespace engine {
 

@@ -1,8 +1,5 @@
 #include "platform/engine/EventDispatcher.h"
 
-#include <algorithm>
-#include <unordered_map>
-
 #include "platform/engine/Director.h"
 #include "platform/engine/EventCustom.h"
 #include "platform/engine/EventKeyboard.h"
@@ -13,6 +10,9 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Touch.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 namespace engine {
 namespace {

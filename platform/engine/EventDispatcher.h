@@ -8,16 +8,16 @@
 // ones hear from the next event on, removed ones at once no more.
 #pragma once
 
+#include "platform/engine/EventTouch.h"
+#include "platform/engine/Geometry.h"
+#include "platform/engine/KeyCode.h"
+#include "platform/engine/RefPtr.h"
+
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "platform/engine/EventTouch.h"
-#include "platform/engine/Geometry.h"
-#include "platform/engine/KeyCode.h"
-#include "platform/engine/RefPtr.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 // A listener for the custom event of one name.
 #pragma once
 
+#include "platform/engine/EventListener.h"
+
 #include <functional>
 #include <string>
-
-#include "platform/engine/EventListener.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 // (KeyCode::Back 6 is also Escape; KeyCode::Menu 18).
 #pragma once
 
-#include <functional>
-
 #include "platform/engine/EventListener.h"
 #include "platform/engine/KeyCode.h"
+
+#include <functional>
 
 namespace engine {
 

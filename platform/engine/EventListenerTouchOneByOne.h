@@ -3,12 +3,12 @@
 // swallowing listener that claims a touch keeps it from the listeners after it.
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "platform/engine/EventListener.h"
 #include "platform/engine/RefPtr.h"
 #include "platform/engine/Touch.h"
+
+#include <functional>
+#include <vector>
 
 namespace engine {
 

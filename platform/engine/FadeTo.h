@@ -1,9 +1,9 @@
 // Changes a node's opacity to a value over a duration.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/engine/ActionInterval.h"
+
+#include <cstdint>
 
 namespace engine {
 

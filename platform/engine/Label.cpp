@@ -96,6 +96,7 @@ bool Label::setTTFConfig(const TTFConfig& config) {
     return false;
   }
   const std::string fullPath = resolveFont(config.fontFilePath);
+  if (config == config_ && fullPath == fontFullPath_ && !bitmapFont_) return true;
   if (!fonts->lineHeight(fullPath, config.fontSize)) {
     log("Label: cannot open font %s", config.fontFilePath.c_str());
     return false;
@@ -154,6 +155,7 @@ void Label::setOverflow(Overflow overflow) {
 void Label::setTextColor(Color4B color) {
   if (color == textColor_) return;
   textColor_ = color;
+  tintDirty_ = true;
   markDirty();
 }
 

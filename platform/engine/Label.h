@@ -2,16 +2,18 @@
 // font (BitmapFont). The text is laid out on its lines (wrapped at the
 // dimensions' width, or at the maximum line width), aligned in its box, and
 // may shrink its font until it fits the box. Laying out only measures: a
-// TrueType text becomes a texture (one renderLine per line) at the first draw
-// after its text, font, size or box changed; colour changes never redraw it.
+// TrueType text is rasterised (one renderLine per line) at the first draw
+// after its text, font, size or box changed. Colour changes never rasterise
+// it again: the text colour is applied to the kept glyph coverage (a new
+// texture, no font work), node colour and opacity tint it as it is drawn.
 #pragma once
+
+#include "platform/engine/Backend.h"
+#include "platform/engine/Node.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/engine/Backend.h"
-#include "platform/engine/Node.h"
 
 namespace engine {
 
@@ -118,6 +120,8 @@ class Label : public Node {
   // The part of content space the text texture covers.
   [[nodiscard]] Rect textArea() const;
   void rasterise(float scale);
+  // A texture of the kept coverage in the text colour.
+  void uploadTinted();
   void drawBitmapText(Renderer& renderer, const Mat4& worldTransform, Color4B color) const;
 
   TTFConfig config_;
@@ -139,6 +143,11 @@ class Label : public Node {
   Rect textureArea_;
   float textureScale_ = 0.0f;
   bool textureDirty_ = true;
+  bool tintDirty_ = false;
+  // Glyph coverage (alpha) of the rasterised text, one byte a pixel.
+  std::vector<uint8_t> coverage_;
+  int coverageWidth_ = 0;
+  int coverageHeight_ = 0;
 };
 
 }  // namespace engine

@@ -1,11 +1,11 @@
 // Label: laying the text out on lines and in its box. Measures only.
-#include <algorithm>
-#include <cmath>
-
 #include "platform/engine/BitmapFont.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Utf8.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {

@@ -1,33 +1,31 @@
 // Label: turning the laid-out text into a texture (TrueType) or glyph quads
 // (bitmap font), and drawing it.
-#include <algorithm>
-#include <cmath>
-
 #include "platform/engine/BitmapFont.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Utf8.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 namespace {
 
 uint8_t multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>(static_cast<unsigned>(a) * b / 255); }
 
-// Copies a line of white text into the label's image at (left, top), keeping
-// the stronger alpha where lines touch.
-void blit(const Image& line, Image& target, int left, int top) {
+// Takes the coverage (alpha) of a line of white text into the label's mask
+// at (left, top), keeping the stronger coverage where lines touch.
+void blitCoverage(const Image& line, std::vector<uint8_t>& mask, int width, int height, int left, int top) {
   for (int y = 0; y < line.height; ++y) {
     const int ty = top + y;
-    if (ty < 0 || ty >= target.height) continue;
+    if (ty < 0 || ty >= height) continue;
     for (int x = 0; x < line.width; ++x) {
       const int tx = left + x;
-      if (tx < 0 || tx >= target.width) continue;
-      const std::size_t from = (static_cast<std::size_t>(y) * line.width + x) * 4;
-      const std::size_t to = (static_cast<std::size_t>(ty) * target.width + tx) * 4;
-      if (line.rgba[from + 3] <= target.rgba[to + 3]) continue;
-      std::copy_n(line.rgba.begin() + static_cast<std::ptrdiff_t>(from), 4,
-                  target.rgba.begin() + static_cast<std::ptrdiff_t>(to));
+      if (tx < 0 || tx >= width) continue;
+      const uint8_t alpha = line.rgba[(static_cast<std::size_t>(y) * line.width + x) * 4 + 3];
+      uint8_t& target = mask[static_cast<std::size_t>(ty) * width + tx];
+      target = std::max(target, alpha);
     }
   }
 }
@@ -38,16 +36,16 @@ void Label::rasterise(float scale) {
   textureDirty_ = false;
   textureScale_ = scale;
   texture_.reset();
+  coverage_.clear();
   Director* director = Director::instance();
-  if (!director || !director->backend().fonts || !director->backend().render || lines_.empty()) return;
+  if (!director || !director->backend().fonts || lines_.empty()) return;
   FontBackend& fonts = *director->backend().fonts;
 
   textureArea_ = textArea();
-  Image image;
-  image.width = static_cast<int>(std::ceil(textureArea_.size.width * scale));
-  image.height = static_cast<int>(std::ceil(textureArea_.size.height * scale));
-  if (image.width <= 0 || image.height <= 0) return;
-  image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
+  coverageWidth_ = static_cast<int>(std::ceil(textureArea_.size.width * scale));
+  coverageHeight_ = static_cast<int>(std::ceil(textureArea_.size.height * scale));
+  if (coverageWidth_ <= 0 || coverageHeight_ <= 0) return;
+  coverage_.assign(static_cast<std::size_t>(coverageWidth_) * coverageHeight_, 0);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].text.empty()) continue;
     const Image line = fonts.renderLine(fontFullPath_, renderingFontSize_ * scale, lines_[i].text);
@@ -55,24 +53,51 @@ void Label::rasterise(float scale) {
       continue;
     }
     const Vec2 origin = lineOrigin(i);
-    blit(line, image, static_cast<int>(std::lround((origin.x - textureArea_.minX()) * scale)),
-         static_cast<int>(std::lround((textureArea_.maxY() - origin.y) * scale)));
+    blitCoverage(line, coverage_, coverageWidth_, coverageHeight_,
+                 static_cast<int>(std::lround((origin.x - textureArea_.minX()) * scale)),
+                 static_cast<int>(std::lround((textureArea_.maxY() - origin.y) * scale)));
+  }
+  uploadTinted();
+}
+
+void Label::uploadTinted() {
+  tintDirty_ = false;
+  texture_.reset();
+  Director* director = Director::instance();
+  if (!director || !director->backend().render || coverage_.empty()) return;
+  Image image;
+  image.width = coverageWidth_;
+  image.height = coverageHeight_;
+  image.rgba.resize(coverage_.size() * 4);
+  for (std::size_t i = 0; i < coverage_.size(); ++i) {
+    uint8_t* pixel = &image.rgba[i * 4];
+    pixel[0] = textColor_.r;
+    pixel[1] = textColor_.g;
+    pixel[2] = textColor_.b;
+    pixel[3] = multiply(coverage_[i], textColor_.a);
   }
   texture_ = director->backend().render->createTexture(image);
 }
 
 void Label::draw(Renderer& renderer, const Mat4& worldTransform, const DrawState& state) {
   if (lines_.empty() || state.opacity == 0) return;
-  const Color4B color{multiply(textColor_.r, state.color.r), multiply(textColor_.g, state.color.g),
-                      multiply(textColor_.b, state.color.b), multiply(textColor_.a, state.opacity)};
   if (bitmapFont_) {
+    // The atlas is shared: the text colour tints the glyphs as they are drawn.
+    const Color4B color{multiply(textColor_.r, state.color.r), multiply(textColor_.g, state.color.g),
+                        multiply(textColor_.b, state.color.b), multiply(textColor_.a, state.opacity)};
     drawBitmapText(renderer, worldTransform, color);
     return;
   }
-  if (textureDirty_ || textureScale_ != renderer.contentScale()) rasterise(renderer.contentScale());
+  if (textureDirty_ || textureScale_ != renderer.contentScale()) {
+    rasterise(renderer.contentScale());
+  } else if (tintDirty_) {
+    uploadTinted();
+  }
   if (!texture_) return;
+  // The text colour is in the texture; white vertices draw it as it is.
   renderer.drawQuad(texture_.get(), worldTransform, textureArea_,
-                    Renderer::QuadUV{Vec2(0, 1), Vec2(1, 1), Vec2(0, 0), Vec2(1, 0)}, color);
+                    Renderer::QuadUV{Vec2(0, 1), Vec2(1, 1), Vec2(0, 0), Vec2(1, 0)},
+                    Color4B{state.color.r, state.color.g, state.color.b, state.opacity});
 }
 
 void Label::drawBitmapText(Renderer& renderer, const Mat4& worldTransform, Color4B color) const {

@@ -3,9 +3,9 @@
 // that the renderer draws with perspective.
 #pragma once
 
-#include <array>
-
 #include "platform/engine/Geometry.h"
+
+#include <array>
 
 namespace engine {
 

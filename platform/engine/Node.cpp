@@ -2,12 +2,13 @@
 // NodeTransform.cpp, actions and scheduled calls in NodeActions.cpp.
 #include "platform/engine/Node.h"
 
-#include <algorithm>
-
 #include "platform/engine/ActionManager.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Log.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -31,10 +32,11 @@ Node::~Node() {
     director->scheduler().unscheduleAllForTarget(this);
     director->eventDispatcher().removeEventListenersForTarget(this);
   }
-  for (Node* child : children_) {
-    child->parent_ = nullptr;
-    child->release();
-  }
+  // Every child is detached before any is released: a child's destructor may
+  // remove a sibling from this node (an ad's panel, say) while the list goes.
+  const std::vector<Node*> children = std::exchange(children_, {});
+  for (Node* child : children) child->parent_ = nullptr;
+  for (Node* child : children) child->release();
 }
 
 bool Node::init() { return true; }

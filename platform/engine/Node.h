@@ -6,16 +6,16 @@
 // scene). Adding a child retains it; removing it releases it.
 #pragma once
 
+#include "platform/engine/Geometry.h"
+#include "platform/engine/Mat4.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scheduler.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/engine/Geometry.h"
-#include "platform/engine/Mat4.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Scheduler.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 // Node: geometry, transforms and space conversions.
-#include <cmath>
-#include <numbers>
-
 #include "platform/engine/Node.h"
 #include "platform/engine/Touch.h"
+
+#include <cmath>
+#include <numbers>
 
 namespace engine {
 

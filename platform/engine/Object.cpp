@@ -1,8 +1,8 @@
 #include "platform/engine/Object.h"
 
-#include <cassert>
-
 #include "platform/engine/AutoreleasePool.h"
+
+#include <cassert>
 
 namespace engine {
 

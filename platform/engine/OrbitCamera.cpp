@@ -1,10 +1,10 @@
 #include "platform/engine/OrbitCamera.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "platform/engine/Director.h"
 #include "platform/engine/Node.h"
+
+#include <cmath>
+#include <numbers>
 
 namespace engine {
 namespace {

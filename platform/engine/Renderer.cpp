@@ -1,10 +1,10 @@
 #include "platform/engine/Renderer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/engine/Node.h"
 #include "platform/engine/View.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {

@@ -6,12 +6,12 @@
 // batches consecutive quads of one texture and blend mode into one draw call.
 #pragma once
 
-#include <array>
-#include <vector>
-
 #include "platform/engine/Backend.h"
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Mat4.h"
+
+#include <array>
+#include <vector>
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "platform/engine/Scheduler.h"
 
-#include <algorithm>
-
 #include "platform/engine/Object.h"
 #include "platform/engine/RefPtr.h"
+
+#include <algorithm>
 
 namespace engine {
 namespace {

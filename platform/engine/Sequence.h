@@ -2,11 +2,11 @@
 // instant action (CallFunc, Show, Hide) runs once, when its turn comes.
 #pragma once
 
-#include <initializer_list>
-#include <vector>
-
 #include "platform/engine/ActionInterval.h"
 #include "platform/engine/RefPtr.h"
+
+#include <initializer_list>
+#include <vector>
 
 namespace engine {
 

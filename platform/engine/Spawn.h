@@ -1,11 +1,11 @@
 // Runs actions at the same time; its duration is the longest of theirs.
 #pragma once
 
-#include <initializer_list>
-#include <vector>
-
 #include "platform/engine/ActionInterval.h"
 #include "platform/engine/RefPtr.h"
+
+#include <initializer_list>
+#include <vector>
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #include "platform/engine/Sprite.h"
 
-#include <utility>
-
 #include "platform/engine/Log.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SpriteFrameCache.h"
 #include "platform/engine/TextureCache.h"
+
+#include <utility>
 
 namespace engine {
 namespace {

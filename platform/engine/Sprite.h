@@ -4,12 +4,12 @@
 // tints it, opacity fades it; it can be flipped and show another frame later.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "platform/engine/Backend.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/SpriteFrame.h"
+
+#include <memory>
+#include <string>
 
 namespace engine {
 

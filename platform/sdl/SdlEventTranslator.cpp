@@ -153,6 +153,7 @@ std::optional<engine::InputEvent> SdlEventTranslator::translateWindow(const SDL_
       event.height = static_cast<int>(drawable_.height);
       return event;
     }
+    case SDL_WINDOWEVENT_EXPOSED: return eventOf(Type::Exposed);
     case SDL_WINDOWEVENT_MINIMIZED: return enterBackground();
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:

@@ -1,11 +1,5 @@
 #include "platform/engine/Action.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "platform/engine/ActionManager.h"
 #include "platform/engine/Blink.h"
 #include "platform/engine/CallFunc.h"
@@ -29,6 +23,12 @@
 #include "platform/engine/Show.h"
 #include "platform/engine/Spawn.h"
 #include "tests/support/RecordingBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,10 +1,5 @@
 #include "platform/engine/Application.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListenerKeyboard.h"
 #include "platform/engine/EventListenerTouchOneByOne.h"
@@ -13,6 +8,11 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/View.h"
 #include "tests/support/RecordingBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,16 +1,16 @@
 #include "platform/engine/BitmapFont.h"
 
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <string>
-
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Scene.h"
 #include "tests/support/FakeRenderBackend.h"
 #include "tests/support/RecordingBackend.h"
 #include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "platform/engine/Director.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/engine/LayerColor.h"
 #include "platform/engine/MoveBy.h"
 #include "platform/engine/RefPtr.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/View.h"
 #include "tests/support/RecordingBackend.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

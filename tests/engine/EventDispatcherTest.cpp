@@ -1,10 +1,5 @@
 #include "platform/engine/EventDispatcher.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "platform/engine/EventCustom.h"
 #include "platform/engine/EventListenerCustom.h"
 #include "platform/engine/EventListenerKeyboard.h"
@@ -13,6 +8,11 @@
 #include "platform/engine/RefPtr.h"
 #include "platform/engine/Scene.h"
 #include "tests/support/RecordingBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "platform/engine/Label.h"
 
+#include "platform/engine/Scene.h"
+#include "tests/support/RecordingBackend.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "platform/engine/Scene.h"
-#include "tests/support/RecordingBackend.h"
 
 namespace {
 
@@ -62,25 +62,35 @@ TEST_F(LabelTest, RasterisesEachLineOnceAtTheFirstDrawAndOnlyAgainWhenTheTextCha
   EXPECT_EQ(scoped_.fonts().rendered, (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(scoped_.render().texturesCreated, 1);
   label->setColor({255, 0, 0});
-  label->setTextColor({0, 255, 0, 128});
   label->setOpacity(100);
   label->setPosition(50, 50);
   draw();
+  EXPECT_EQ(scoped_.render().texturesCreated, 1);
+  // A new text colour makes a new texture from the kept glyphs, without the font.
+  label->setTextColor({0, 255, 0, 128});
+  draw();
+  EXPECT_EQ(scoped_.render().texturesCreated, 2);
   EXPECT_EQ(scoped_.fonts().rendered.size(), 2u);
   label->setString("three");
   draw();
   EXPECT_EQ(scoped_.fonts().rendered.back(), "three");
-  EXPECT_EQ(scoped_.render().texturesCreated, 2);
+  EXPECT_EQ(scoped_.render().texturesCreated, 3);
 }
 
-TEST_F(LabelTest, TintsItsTextureWithTextColourNodeColourAndOpacity) {
+TEST_F(LabelTest, CarriesTheTextColourInItsTextureAndNodeColourAndOpacityInItsVertices) {
   Label* label = make("hi", 10);
-  label->setTextColor({255, 255, 0, 255});
+  label->setTextColor({255, 255, 0, 128});
   label->setColor({255, 128, 255});
   label->setOpacity(51);
   draw();
   ASSERT_EQ(scoped_.render().calls.size(), 1u);
-  EXPECT_EQ(scoped_.render().calls[0].vertices[0].color, (engine::Color4B{255, 128, 0, 51}));
+  EXPECT_EQ(scoped_.render().calls[0].vertices[0].color, (engine::Color4B{255, 128, 255, 51}));
+  const engine::Image& image = scoped_.render().lastImage;
+  ASSERT_FALSE(image.rgba.empty());
+  EXPECT_EQ(image.rgba[0], 255);
+  EXPECT_EQ(image.rgba[1], 255);
+  EXPECT_EQ(image.rgba[2], 0);
+  EXPECT_EQ(image.rgba[3], 128);
 }
 
 TEST_F(LabelTest, WrapsAtTheDimensionsWidthAndBreaksWordsLongerThanALine) {

@@ -1,10 +1,5 @@
 #include "platform/engine/Node.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "platform/engine/AutoreleasePool.h"
 #include "platform/engine/DelayTime.h"
 #include "platform/engine/LayerColor.h"
@@ -12,6 +7,11 @@
 #include "platform/engine/RefPtr.h"
 #include "platform/engine/Scene.h"
 #include "tests/support/RecordingBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 

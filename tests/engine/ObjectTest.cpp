@@ -1,12 +1,12 @@
 #include "platform/engine/Object.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/engine/AutoreleasePool.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/RefPtr.h"
 #include "tests/support/RecordingBackend.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,8 +1,4 @@
 // The renderer on the SDL helper's headless backend: real pixels of a frame.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/LayerColor.h"
@@ -10,6 +6,10 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/sdl/HeadlessBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 

@@ -1,10 +1,5 @@
 #include "platform/engine/Renderer.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
-
 #include "platform/engine/Director.h"
 #include "platform/engine/LayerColor.h"
 #include "platform/engine/OrbitCamera.h"
@@ -12,6 +7,11 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/View.h"
 #include "tests/support/RecordingBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 

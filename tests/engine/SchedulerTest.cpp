@@ -1,14 +1,14 @@
 #include "platform/engine/Scheduler.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "platform/engine/Node.h"
 #include "platform/engine/RefPtr.h"
 #include "platform/engine/Scene.h"
 #include "tests/support/RecordingBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 

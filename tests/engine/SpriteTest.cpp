@@ -1,14 +1,14 @@
 #include "platform/engine/Sprite.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteFrame.h"
 #include "tests/support/FakeRenderBackend.h"
 #include "tests/support/RecordingBackend.h"
 #include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "tests/support/RecordingBackend.h"
 
-#include <cmath>
-
 #include "platform/engine/AutoreleasePool.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Utf8.h"
+
+#include <cmath>
 
 namespace testsupport {
 

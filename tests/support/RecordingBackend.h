@@ -5,15 +5,15 @@
 // ScopedDirector puts a director on them for one test.
 #pragma once
 
+#include "platform/engine/Backend.h"
+#include "platform/engine/Director.h"
+#include "tests/support/FakeRenderBackend.h"
+
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/engine/Backend.h"
-#include "platform/engine/Director.h"
-#include "tests/support/FakeRenderBackend.h"
 
 namespace testsupport {
 

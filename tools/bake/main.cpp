@@ -67,7 +67,7 @@ bool parse(int argc, char** argv, Options& o) {
 }
 
 // Hand-written assets copied into the resource folder as they are.
-constexpr const char* kCopiedAssets[] = {"Localized_en", "Localized_pt", "VXAd_and.cfg", "VXAy_and.cfg", "help"};
+constexpr const char* kCopiedAssets[] = {"Localized_en", "Localized_pt", "VXAd_and.cfg", "VXAy_and.cfg", "host.cfg", "help"};
 
 std::vector<std::string> missingAssets(const std::string& assets) {
   std::vector<std::string> missing;

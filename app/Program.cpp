@@ -1,0 +1,149 @@
+#include "app/Program.h"
+
+#include "app/DataDirectory.h"
+#include "app/ResourceFolder.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Language.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/View.h"
+#include "platform/host/HostActivity.h"
+#include "platform/host/HostEventSource.h"
+#include "platform/host/SdlHostWindow.h"
+#include "platform/sdl/WindowBackend.h"
+#include "vxLibGames/vxLibraryEntry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#ifndef PYRAMID_VERSION
+#define PYRAMID_VERSION "0.0.0"
+#endif
+
+namespace app {
+namespace {
+
+// The game library's native methods of LibActivity.
+host::NativeEntryPoints gameEntryPoints() {
+  host::NativeEntryPoints natives;
+  natives.menuGamesClosed = [] { Java_com_velkor_vklib_LibActivity_mscSetMenuGamesClosed(nullptr, nullptr); };
+  natives.metricsSet = [](int width, int height) {
+    Java_com_velkor_vklib_LibActivity_msMetricsSet(nullptr, nullptr, width, height);
+  };
+  natives.orientation = [](int orientation) {
+    Java_com_velkor_vklib_LibActivity_msEventOrientation(nullptr, nullptr, orientation);
+  };
+  natives.orientationUpdate = [](int orientation) {
+    Java_com_velkor_vklib_LibActivity_msEventOrientationUpdate(nullptr, nullptr, orientation);
+  };
+  return natives;
+}
+
+bool useResourceFolder(const std::string& program) {
+  const std::optional<std::string> folder = findResourceFolder(program, std::getenv("PYRAMID_RES_DIR"));
+  if (!folder) {
+    const auto tried = resourceFolderCandidates(program);
+    std::fprintf(stderr,
+                 "pyramid: no game resources in %s or %s: build them with `make` (the bake) or name the folder "
+                 "in PYRAMID_RES_DIR\n",
+                 tried[0].c_str(), tried[1].c_str());
+    return false;
+  }
+  engine::FileUtils& files = engine::FileUtils::instance();
+  files.setResourceRoot(*folder);
+  files.setSearchPaths({""});
+  return true;
+}
+
+// The data folder, absolute; false in savingEnabled when it cannot be written.
+std::string useDataFolder(const CommandLineOptions& options, bool& savingEnabled) {
+  engine::FileUtils& files = engine::FileUtils::instance();
+  if (options.dataDir) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(*options.dataDir, error);
+    files.setWritablePath(error ? *options.dataDir : absolute.string());
+  }
+  const std::string folder = files.writablePath();
+  const std::optional<std::string> problem = dataDirectoryProblem(folder);
+  savingEnabled = !problem;
+  if (problem) {
+    std::fprintf(stderr, "pyramid: the data folder %s cannot be written (%s): the game runs without saving\n",
+                 folder.c_str(), problem->c_str());
+  }
+  return folder;
+}
+
+std::optional<sdl::WindowBackend> openWindow(const CommandLineOptions& options) {
+  const WindowSize size = options.windowSize();
+  std::optional<sdl::WindowBackend> desktop =
+      sdl::WindowBackend::open({"Pyramid", size.width, size.height, options.fullscreen, true});
+  if (!desktop) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "pyramid: cannot open a %dx%d window (DISPLAY=%s)\n", size.width, size.height,
+                 display ? display : "unset");
+    return std::nullopt;
+  }
+  if (!options.fullscreen) {
+    // A shape larger than the desktop is shown smaller, keeping its ratio.
+    const host::SdlHostWindow window(desktop->sharedWindow());
+    if (const auto room = window.usableDisplaySize()) {
+      const host::PixelSize fitted = host::fittedSize({size.width, size.height}, *room);
+      if (fitted != host::PixelSize{size.width, size.height}) {
+        engine::log("host: %dx%d does not fit on the display, the window is %dx%d", size.width, size.height,
+                    fitted.width, fitted.height);
+        desktop->window().setSize(fitted.width, fitted.height);
+      }
+    }
+  }
+  return desktop;
+}
+
+}  // namespace
+
+int runProgram(const CommandLineOptions& options, const std::string& programPath) {
+  if (options.seed) engine::Random::seed(*options.seed);
+  if (options.language) engine::Language::setCommandLineLanguage(*options.language);
+  if (!useResourceFolder(programPath)) return 1;
+  host::HostActivitySettings settings;
+  settings.writableDirectory = useDataFolder(options, settings.savingEnabled);
+  settings.appVersion = PYRAMID_VERSION;
+  settings.config = host::HostConfig::load();
+
+  std::optional<sdl::WindowBackend> desktop = openWindow(options);
+  if (!desktop) return 1;
+  auto window = std::make_shared<host::SdlHostWindow>(desktop->sharedWindow());
+  host::HostActivity activity(window, gameEntryPoints(), host::Opener(), std::move(settings));
+  activity.registerMethods();
+  auto events = std::make_shared<host::HostEventSource>(desktop->backend().events, activity);
+  if (options.screenshot) events->requestScreenshot(*options.screenshot, options.after.value_or(0.0));
+
+  engine::Backend backend = desktop->backend();
+  backend.events = events;
+  engine::Director& director = engine::Director::createInstance();
+  director.setBackend(backend);
+  const host::PixelSize pixels = window->pixelSize();
+  director.view().setFrameSize(engine::Size(static_cast<float>(pixels.width), static_cast<float>(pixels.height)));
+
+  pyramidLibraryEntry();
+  engine::Application* application = engine::Application::instance();
+  int status = 1;
+  if (!application) {
+    std::fprintf(stderr, "pyramid: the game library made no application object\n");
+  } else {
+    activity.start();
+    status = application->run();
+  }
+  const bool screenshotFailed = events->screenshotFailed();
+  pyramidLibraryShutdown();
+  engine::Director::destroyInstance();
+  engine::Settings::destroyInstance();
+  if (status == 0 && screenshotFailed) status = 1;
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+// Where the baked resources are: PYRAMID_RES_DIR when set, else next to the
+// program in the build tree (bin/../res), else installed (bin/../share/pyramid).
+// A folder counts when the bake finished in it (its index.txt is there).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+inline constexpr const char* kResourceIndex = "index.txt";
+
+// The folders tried, in order, for a program at programPath.
+[[nodiscard]] std::vector<std::string> resourceFolderCandidates(const std::string& programPath);
+
+// The environment's folder when set (taken as it is: the user asked for it),
+// else the first candidate holding a finished bake; none when there is none.
+[[nodiscard]] std::optional<std::string> findResourceFolder(const std::string& programPath,
+                                                            const char* environmentFolder);
+
+// This program's own path (/proc/self/exe), else argv0.
+[[nodiscard]] std::string programPath(const char* argv0);
+
+}  // namespace app

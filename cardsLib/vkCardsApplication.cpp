@@ -1,0 +1,5 @@
+#include "cardsLib/vkCardsApplication.h"
+
+vkCardsApplication::vkCardsApplication() = default;
+
+vkCardsApplication::~vkCardsApplication() = default;

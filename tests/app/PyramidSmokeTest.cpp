@@ -1,0 +1,141 @@
+// The real program end to end: `pyramid --screenshot out.png --after 1` in a
+// window on an Xvfb server of the test's own (skipped where there is no
+// Xvfb), with a fresh data folder; the picture has the window's size. SDL
+// draws in software and plays silently, so no GPU or sound card is needed.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "platform/sdl/HeadlessBackend.h"
+#include "tests/app/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    const fs::path candidate = fs::path(folder.empty() ? "." : folder) / program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return std::nullopt;
+}
+
+// An Xvfb of our own on the first free display (it picks the number itself).
+class OwnXvfb {
+ public:
+  explicit OwnXvfb(const std::string& xvfb) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return;
+    const std::string fd = std::to_string(pipeEnds[1]);
+    std::vector<std::string> args{xvfb, "-displayfd", fd, "-screen", "0", "1280x1200x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int error = posix_spawn(&pid_, xvfb.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (error != 0) {
+      pid_ = 0;
+      close(pipeEnds[0]);
+      return;
+    }
+    std::string number;
+    pollfd ready{pipeEnds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&ready, 1, 10000) > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeEnds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~OwnXvfb() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  OwnXvfb(const OwnXvfb&) = delete;
+  OwnXvfb& operator=(const OwnXvfb&) = delete;
+
+  [[nodiscard]] const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+class PyramidOnXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::optional<std::string> xvfb = onPath("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no window to run pyramid in";
+    server_.emplace(*xvfb);
+    if (server_->display().empty()) GTEST_SKIP() << "Xvfb did not start: no window to run pyramid in";
+  }
+
+  apptest::ProgramRun runPyramid(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), PYRAMID_EXE);
+    return apptest::runProgram(arguments, scratch_.path(),
+                               {{"DISPLAY", server_->display()},
+                                {"SDL_VIDEODRIVER", "x11"},
+                                {"SDL_RENDER_DRIVER", "software"},
+                                {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+                                {"SDL_AUDIODRIVER", "dummy"},
+                                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pyramid-test-bus"},
+                                {"PYRAMID_DATA_DIR", ""}});
+  }
+
+  std::optional<OwnXvfb> server_;
+  testsupport::TempDir scratch_;
+};
+
+TEST_F(PyramidOnXvfb, SavesTheFrameWithTheWindowsSizeAndQuits) {
+  const std::string shot = scratch_.file("out.png");
+  const apptest::ProgramRun run = runPyramid(
+      {"--device", "phone-16x9-portrait", "--data-dir", scratch_.file("data"), "--seed", "7", "--screenshot", shot,
+       "--after", "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("screenshot 540x960 saved"), std::string::npos) << run.out;
+  const auto image = sdl::loadPng(shot);
+  ASSERT_TRUE(image) << shot;
+  EXPECT_EQ(image->width, 540);
+  EXPECT_EQ(image->height, 960);
+  EXPECT_TRUE(fs::is_directory(scratch_.file("data")));
+}
+
+TEST_F(PyramidOnXvfb, ADataFolderThatCannotBeWrittenIsSaidAndTheGameStillRuns) {
+  std::ofstream(scratch_.file("plain-file")) << "x";
+  const std::string shot = scratch_.file("out.png");
+  const apptest::ProgramRun run = runPyramid({"--size", "800x600", "--data-dir", scratch_.file("plain-file/data"),
+                                              "--screenshot", shot, "--after", "0.5"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("pyramid: the data folder " + scratch_.file("plain-file/data") + " cannot be written"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("the game runs without saving"), std::string::npos);
+  const auto image = sdl::loadPng(shot);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 800);
+  EXPECT_EQ(image->height, 600);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// A window for the host's tests: sizes as set, resizes recorded and taken
+// at once (points are pixels unless a scale is given).
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/host/HostWindow.h"
+
+namespace hosttest {
+
+class FakeHostWindow final : public host::HostWindow {
+ public:
+  explicit FakeHostWindow(host::PixelSize points, int pixelsPerPoint = 1)
+      : points_(points), scale_(pixelsPerPoint) {}
+
+  [[nodiscard]] host::PixelSize pixelSize() const override {
+    return {points_.width * scale_, points_.height * scale_};
+  }
+  [[nodiscard]] host::PixelSize pointSize() const override { return points_; }
+  void resizeTo(host::PixelSize points) override {
+    resizes.push_back(points);
+    if (!fullscreen) points_ = points;
+  }
+  // The user drags the window to a new size (not recorded as a host resize).
+  void userResize(host::PixelSize points) { points_ = points; }
+  [[nodiscard]] bool isFullscreen() const override { return fullscreen; }
+  [[nodiscard]] std::optional<float> displayDpi() const override { return dpi; }
+
+  std::vector<host::PixelSize> resizes;
+  bool fullscreen = false;
+  std::optional<float> dpi;
+
+ private:
+  host::PixelSize points_;
+  int scale_;
+};
+
+}  // namespace hosttest

@@ -1,0 +1,127 @@
+// The host's event source in the engine's loop: window events pass through,
+// the host hears of a resize after the engine took it, its deferred calls
+// and quits come between events, and a timed screenshot is saved before the
+// game goes to the background and the loop ends.
+#include "platform/host/HostEventSource.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/LayerColor.h"
+#include "platform/engine/Scene.h"
+#include "platform/sdl/HeadlessBackend.h"
+#include "tests/host/FakeHostWindow.h"
+#include "tests/support/HeadlessFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using engine::InputEvent;
+using host::PixelSize;
+
+InputEvent resized(int width, int height) {
+  InputEvent event;
+  event.type = InputEvent::Type::Resized;
+  event.width = width;
+  event.height = height;
+  return event;
+}
+
+class HostEventSourceTest : public ::testing::Test {
+ protected:
+  HostEventSourceTest() {
+    host::NativeEntryPoints natives;
+    natives.metricsSet = [this](int w, int h) { metrics_.push_back({w, h}); };
+    natives.orientation = [this](int o) { orientations_.push_back(o); };
+    host::HostActivitySettings settings;
+    settings.writableDirectory = fx_.dataDir();
+    activity_ = std::make_unique<host::HostActivity>(window_, natives, host::Opener([](const auto&) { return 0; }),
+                                                     settings);
+    activity_->registerMethods();
+    inner_ = std::make_shared<sdl::QueueEventSource>();
+    events_ = std::make_shared<host::HostEventSource>(inner_, *activity_);
+  }
+  ~HostEventSourceTest() override {
+    events_.reset();
+    activity_.reset();
+  }
+
+  testsupport::HeadlessFixture fx_{320, 200};
+  std::shared_ptr<hosttest::FakeHostWindow> window_ = std::make_shared<hosttest::FakeHostWindow>(PixelSize{320, 200});
+  std::vector<PixelSize> metrics_;
+  std::vector<int> orientations_;
+  std::unique_ptr<host::HostActivity> activity_;
+  std::shared_ptr<sdl::QueueEventSource> inner_;
+  std::shared_ptr<host::HostEventSource> events_;
+};
+
+TEST_F(HostEventSourceTest, TheHostHearsOfAResizeOnceTheEngineHasIt) {
+  inner_->push(resized(200, 320));
+  const auto first = events_->waitEvent(0.0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->type, InputEvent::Type::Resized);
+  EXPECT_TRUE(metrics_.empty()) << "the engine takes the new size first";
+  EXPECT_FALSE(events_->waitEvent(-1.0)) << "the host's work done, the loop steps instead of sleeping";
+  EXPECT_EQ(metrics_, (std::vector<PixelSize>{PixelSize{200, 320}}));
+  EXPECT_EQ(orientations_, std::vector<int>{1});
+  EXPECT_FALSE(events_->waitEvent(0.0));
+  EXPECT_EQ(metrics_.size(), 1u);
+}
+
+TEST_F(HostEventSourceTest, AFinishRequestedByTheGameBecomesAQuit) {
+  activity_->finish();
+  const auto event = events_->waitEvent(-1.0);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->type, InputEvent::Type::Quit);
+  EXPECT_FALSE(events_->waitEvent(0.0));
+}
+
+// Shows one red scene and counts its lifecycle.
+class RedApplication final : public engine::Application {
+ public:
+  bool applicationDidFinishLaunching() override {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(engine::Color4B{200, 0, 0, 255}, 320, 200));
+    engine::Director::instance()->runWithScene(scene);
+    return true;
+  }
+  void applicationDidEnterBackground() override { ++backgrounds; }
+  int backgrounds = 0;
+};
+
+TEST_F(HostEventSourceTest, AScreenshotIsSavedAfterItsTimeThenTheGameGoesToTheBackgroundAndQuits) {
+  ASSERT_TRUE(fx_.ready());
+  testsupport::TempDir out;
+  const std::string path = out.file("shot.png");
+  events_->requestScreenshot(path, 0.05);
+  engine::Backend backend = fx_.backend();
+  backend.events = events_;
+  fx_.director().setBackend(backend);
+  RedApplication application;
+  EXPECT_EQ(application.run(), 0);
+  EXPECT_TRUE(events_->screenshotTaken());
+  EXPECT_FALSE(events_->screenshotFailed());
+  EXPECT_EQ(application.backgrounds, 1);
+  const auto image = sdl::loadPng(path);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 320);
+  EXPECT_EQ(image->height, 200);
+  EXPECT_EQ(image->rgba[0], 200);
+  EXPECT_EQ(image->rgba[1], 0);
+}
+
+TEST_F(HostEventSourceTest, AScreenshotThatCannotBeWrittenIsReported) {
+  ASSERT_TRUE(fx_.ready());
+  events_->requestScreenshot("/nonexistent-folder/shot.png", 0.0);
+  engine::Backend backend = fx_.backend();
+  backend.events = events_;
+  fx_.director().setBackend(backend);
+  RedApplication application;
+  EXPECT_EQ(application.run(), 0);
+  EXPECT_TRUE(events_->screenshotFailed());
+  EXPECT_EQ(application.backgrounds, 1);
+}
+
+}  // namespace

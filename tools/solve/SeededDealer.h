@@ -1,0 +1,31 @@
+// Deals tables exactly as the game does for a seed: the program's random
+// source seeded with N, then pmdNewGame, then (under this game's rules) the
+// automatic first touch of the stock that the table scene makes after the
+// deal. One engine serves every deal; its writable directory is a temporary
+// one, removed with the dealer, so dealing never touches the player's files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Classes/pmdSolverRules.h"
+#include "Classes/pmdSolverTable.h"
+
+class pmdEngine;
+
+class SeededDealer {
+ public:
+  explicit SeededDealer(int level);
+  ~SeededDealer();
+  SeededDealer(const SeededDealer&) = delete;
+  SeededDealer& operator=(const SeededDealer&) = delete;
+
+  // The engine after the deal, for replaying a line on it.
+  pmdEngine& deal(uint64_t seed, const pmdSolverRules& rules);
+  [[nodiscard]] pmdSolverTable table(uint64_t seed, const pmdSolverRules& rules);
+
+ private:
+  std::string directory_;
+  std::unique_ptr<pmdEngine> engine_;
+};
