@@ -3,8 +3,9 @@
 #include "cardsLib/VictoryAnimation.h"
 
 #include "cardsLib/vkCardsController.h"
-#include "platform/engine/Random.h"
 #include "vwlib/vwUtil.h"
+
+#include "platform/engine/Random.h"
 
 namespace {
 

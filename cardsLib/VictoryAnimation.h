@@ -4,11 +4,11 @@
 // vaRunAnimation; the actions then run on their own.
 #pragma once
 
+#include "platform/engine/Geometry.h"
+
 #include <list>
 #include <optional>
 #include <vector>
-
-#include "platform/engine/Geometry.h"
 
 class vkCardsController;
 

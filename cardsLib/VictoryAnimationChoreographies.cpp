@@ -1,11 +1,10 @@
 // VictoryAnimation: the fifteen choreographies. Durations in seconds, angles
 // in degrees; random values are drawn per card in the order they are used.
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "cardsLib/VictoryAnimation.h"
+
 #include "cardsLib/vkCardsController.h"
+#include "vwlib/vkLib.h"
+
 #include "platform/engine/DelayTime.h"
 #include "platform/engine/JumpBy.h"
 #include "platform/engine/MoveTo.h"
@@ -14,7 +13,10 @@
 #include "platform/engine/ScaleTo.h"
 #include "platform/engine/Sequence.h"
 #include "platform/engine/Spawn.h"
-#include "vwlib/vkLib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 

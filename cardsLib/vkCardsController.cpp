@@ -3,12 +3,13 @@
 // drawing order and opacity are in vkCardsControllerState.cpp.
 #include "cardsLib/vkCardsController.h"
 
+#include "vwlib/vwUtil.h"
+
+#include "platform/engine/Sprite.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
-#include "platform/engine/Sprite.h"
-#include "vwlib/vwUtil.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 // wobbling and the saved drawing order are all handled here.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Node.h"
+
+#include <cstdint>
+#include <string>
 
 namespace engine {
 class Action;

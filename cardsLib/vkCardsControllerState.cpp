@@ -2,9 +2,7 @@
 // selection, enabled, hint halo, wobble, the saved drawing order and opacity.
 #include "cardsLib/vkCardsController.h"
 
-#include <climits>
-#include <cmath>
-#include <optional>
+#include "vwlib/vwUtil.h"
 
 #include "platform/engine/CallFunc.h"
 #include "platform/engine/EventDispatcher.h"
@@ -15,7 +13,10 @@
 #include "platform/engine/Sequence.h"
 #include "platform/engine/Show.h"
 #include "platform/engine/Sprite.h"
-#include "vwlib/vwUtil.h"
+
+#include <climits>
+#include <cmath>
+#include <optional>
 
 namespace {
 

@@ -7,12 +7,13 @@
 #include "cardsLib/Card.h"
 #include "cardsLib/VictoryAnimation.h"
 #include "cardsLib/vkCardsController.h"
+#include "vwlib/vwUtil.h"
+
 #include "platform/engine/AudioEngine.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/TextureCache.h"
-#include "vwlib/vwUtil.h"
 
 namespace {
 

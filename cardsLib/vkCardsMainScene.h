@@ -6,13 +6,14 @@
 // it through a factory that calls init(colourType, loadCardSheet).
 #pragma once
 
-#include <string>
-#include <utility>
-#include <vector>
+#include "vxLibGames/vxGamesMainScene.h"
 
 #include "platform/engine/Geometry.h"
 #include "platform/engine/PixelFormat.h"
-#include "vxLibGames/vxGamesMainScene.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class Sprite;

@@ -3,16 +3,17 @@
 // that apply a stored choice.
 #include "cardsLib/vkCardsMainScene.h"
 
-#include <algorithm>
-
 #include "cardsLib/vkCardsController.h"
+#include "vwlib/vkLib.h"
+#include "vwlib/vwUtil.h"
+
 #include "platform/engine/AutoreleasePool.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrameCache.h"
 #include "platform/engine/TextureCache.h"
-#include "vwlib/vkLib.h"
-#include "vwlib/vwUtil.h"
+
+#include <algorithm>
 
 namespace {
 

@@ -2,13 +2,14 @@
 // design and the optional card sheet.
 #include "cardsLib/vkCardsMainScene.h"
 
+#include "vwlib/vkLib.h"
+#include "vwlib/vwLocalizedString.h"
+#include "vwlib/vwUtil.h"
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/SpriteFrameCache.h"
 #include "platform/engine/TextureCache.h"
-#include "vwlib/vkLib.h"
-#include "vwlib/vwLocalizedString.h"
-#include "vwlib/vwUtil.h"
 
 namespace {
 

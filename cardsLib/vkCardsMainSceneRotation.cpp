@@ -3,9 +3,10 @@
 #include "cardsLib/vkCardsMainScene.h"
 
 #include "cardsLib/vkCardsController.h"
+#include "vwlib/vkLib.h"
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
-#include "vwlib/vkLib.h"
 
 void vkCardsMainScene::mcsScreenRotatedEvent(engine::EventCustom*) {
   vkLib::mUpdadeMesurements();

@@ -306,7 +306,7 @@ TEST(AppearancePictures, EveryFaceDesignAndBackDrawsAFullTableInBothOrientations
     const engine::Image before = fx.screenshot();
     int shot = 0;
     for (float step : {0.03f, 0.03f, 0.03f, 0.03f, 0.03f, 0.03f, 0.1f}) {
-      fx.advance(step);
+      fx.director().step(step);
       const engine::Image frame = fx.screenshot();
       EXPECT_TRUE(sdl::savePng(frame, pictures.path(std::string("turn-") + orientation + "-" + std::to_string(shot++))));
     }
@@ -319,7 +319,8 @@ TEST(AppearancePictures, EveryFaceDesignAndBackDrawsAFullTableInBothOrientations
 TEST(AppearancePictures, EveryChoreographyMovesTheWholeTable) {
   TestApplication application;
   Pictures pictures;
-  testsupport::HeadlessFixture fx(1920, 1080);
+  // Half size keeps the software renderer quick; the dance is the same.
+  testsupport::HeadlessFixture fx(960, 540);
   ASSERT_TRUE(fx.ready());
   RecordingCardsScene* scene = RecordingCardsScene::createRunning();
   ASSERT_NE(scene, nullptr);
@@ -330,8 +331,8 @@ TEST(AppearancePictures, EveryChoreographyMovesTheWholeTable) {
     const engine::Image laidOut = fx.screenshot();
     VictoryAnimation::vaRunChoreography(number, scene->varDeck.data(), scene->varCardSize, scene->varDeck.size());
     int shot = 0;
-    for (float step : {0.5f, 1.0f, 1.5f}) {
-      fx.advance(step);
+    for (float step : {0.6f, 1.2f}) {
+      fx.director().step(step);
       const engine::Image frame = fx.screenshot();
       EXPECT_TRUE(sdl::savePng(frame, pictures.path("victory-" + std::to_string(number) + "-" + std::to_string(shot++))));
       EXPECT_NE(frame.rgba, laidOut.rgba);

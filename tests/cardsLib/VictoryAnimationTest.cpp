@@ -22,7 +22,7 @@ using testsupport::CaptureStdout;
 
 constexpr engine::Size kCardSize{40, 56};
 
-class Victory : public testing::Test {
+class VictoryDance : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(table_.sheetsLoaded());
@@ -60,7 +60,7 @@ class Victory : public testing::Test {
   std::vector<vkCardsController*> deck_;
 };
 
-TEST_F(Victory, FifteenVictoriesPlayEachChoreographyOnceThenANewOrderIsDrawn) {
+TEST_F(VictoryDance, FifteenVictoriesPlayEachChoreographyOnceThenANewOrderIsDrawn) {
   std::set<int> played;
   for (int run = 0; run < VictoryAnimation::kChoreographyCount; ++run) {
     VictoryAnimation::vaRunAnimation(deck_.data(), kCardSize, deck_.size());
@@ -76,7 +76,7 @@ TEST_F(Victory, FifteenVictoriesPlayEachChoreographyOnceThenANewOrderIsDrawn) {
   EXPECT_EQ(VictoryAnimation::rndIndexes.size(), 14u);
 }
 
-TEST_F(Victory, TheOrderIsRandom) {
+TEST_F(VictoryDance, TheOrderIsRandom) {
   std::vector<std::vector<int>> orders;
   for (uint64_t seed : {1, 2}) {
     engine::Random::seed(seed);
@@ -89,7 +89,7 @@ TEST_F(Victory, TheOrderIsRandom) {
   EXPECT_NE(orders[0], orders[1]);
 }
 
-TEST_F(Victory, InvalidArgumentsAreRefusedAndLeaveTheCardsAlone) {
+TEST_F(VictoryDance, InvalidArgumentsAreRefusedAndLeaveTheCardsAlone) {
   deck_[0]->cdSetFlipped(true);
   const struct {
     vkCardsController** cards;
@@ -112,7 +112,7 @@ TEST_F(Victory, InvalidArgumentsAreRefusedAndLeaveTheCardsAlone) {
   }
 }
 
-TEST_F(Victory, AMissingCardStopsTheRunAndKeepsItsNumber) {
+TEST_F(VictoryDance, AMissingCardStopsTheRunAndKeepsItsNumber) {
   deck_[20]->cdSetFlipped(true);
   deck_[40]->cdSetFlipped(true);
   std::vector<vkCardsController*> holed = deck_;
@@ -127,7 +127,7 @@ TEST_F(Victory, AMissingCardStopsTheRunAndKeepsItsNumber) {
   EXPECT_FALSE(anyMoving());
 }
 
-TEST_F(Victory, TheDeckIsResetBeforeTheDance) {
+TEST_F(VictoryDance, TheDeckIsResetBeforeTheDance) {
   deck_[3]->cdSetFlipped(true);
   deck_[3]->cdSetEnabled(false);
   deck_[3]->cdSetSelected(true);
@@ -141,7 +141,7 @@ TEST_F(Victory, TheDeckIsResetBeforeTheDance) {
   EXPECT_TRUE(anyMoving());
 }
 
-TEST_F(Victory, AFullDeckFillsFourRowsOfThirteen) {
+TEST_F(VictoryDance, AFullDeckFillsFourRowsOfThirteen) {
   run(14);  // places every card on its grid point at once
   const float c = vkLib::varScreenSize.width / 13;
   const float r = vkLib::varScreenSize.height * 0.25f;
@@ -158,7 +158,7 @@ TEST_F(Victory, AFullDeckFillsFourRowsOfThirteen) {
   }
 }
 
-TEST_F(Victory, RoundTheCornersTheLastCardsLegsLast54Seconds) {
+TEST_F(VictoryDance, RoundTheCornersTheLastCardsLegsLast54Seconds) {
   run(5);
   const engine::Vec2 middle((480 - 40) / 2.0f, (320 - 56) / 2.0f);
   EXPECT_EQ(deck_[51]->position(), middle);
@@ -177,7 +177,7 @@ TEST_F(Victory, RoundTheCornersTheLastCardsLegsLast54Seconds) {
   EXPECT_NEAR(deck_[51]->position().x, 480 - 40, 0.5);
 }
 
-TEST_F(Victory, RandomScalesStayFinite) {
+TEST_F(VictoryDance, RandomScalesStayFinite) {
   // Over 52 cards rand(5) draws 0 several times; those cards get scale 0.5.
   for (int number : {2, 11}) {
     SCOPED_TRACE(number);
@@ -193,7 +193,7 @@ TEST_F(Victory, RandomScalesStayFinite) {
   }
 }
 
-TEST_F(Victory, FallingCardsAreDrawnByTheirSize) {
+TEST_F(VictoryDance, FallingCardsAreDrawnByTheirSize) {
   run(11);
   for (const vkCardsController* card : deck_) {
     EXPECT_EQ(card->localZOrder(), static_cast<int>(std::floor(30 * card->scaleX() + 30)));
@@ -203,7 +203,7 @@ TEST_F(Victory, FallingCardsAreDrawnByTheirSize) {
   EXPECT_FLOAT_EQ(deck_[13]->position().x, 0.0f);
 }
 
-TEST_F(Victory, SuitsGoToTheirCorners) {
+TEST_F(VictoryDance, SuitsGoToTheirCorners) {
   run(4);
   runFor(6);
   EXPECT_FALSE(anyMoving());
@@ -215,7 +215,7 @@ TEST_F(Victory, SuitsGoToTheirCorners) {
   }
 }
 
-TEST_F(Victory, EveryChoreographyMovesTheCardsAndComesToAnEnd) {
+TEST_F(VictoryDance, EveryChoreographyMovesTheCardsAndComesToAnEnd) {
   for (int number = 0; number < VictoryAnimation::kChoreographyCount; ++number) {
     SCOPED_TRACE(number);
     std::vector<engine::Vec2> before;
