@@ -2,6 +2,9 @@
 // game's rules or the classic ones, and gives one winning line when it can.
 // Reads a pmdSolverTable (or a pmdEngine, which it only reads); each solve is
 // independent, so one solver may serve many tables and threads at once.
+// The reshuffle is random and left out of the search: a table lost without
+// it whose reshuffle is unused depends on it (every game reaches the spent
+// stock that offers it), unless reshuffleCannotHelp proves otherwise.
 #pragma once
 
 #include <cstddef>

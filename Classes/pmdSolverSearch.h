@@ -3,6 +3,8 @@
 // one fixed layout per pass through the stock), an explicit stack instead of
 // recursion, a transposition table of lost positions, pruning of hopeless
 // positions and forced moves. Used once per table; the reshuffle is left out.
+// Its definitions: pmdSolverSearch.cpp (the model, the key, the loop),
+// pmdSolverSearchMoves.cpp and pmdSolverSearchPruning.cpp.
 #pragma once
 
 #include <array>
@@ -30,7 +32,7 @@ class pmdSolverSearch {
   pmdSolverSearch& operator=(const pmdSolverSearch&) = delete;
 
   Outcome run();
-  // After a win: the moves from the table to the cleared pyramid.
+  // After a win: the moves from the table to the victory.
   [[nodiscard]] std::vector<pmdSolverMove> winningLine() const;
   [[nodiscard]] uint64_t positions() const { return positions_; }
   [[nodiscard]] size_t peakBytes() const { return peakBytes_; }
@@ -85,6 +87,8 @@ class pmdSolverSearch {
   };
 
   void readTable(const pmdSolverTable& table);
+  void readGoal(const pmdSolverTable& table);
+  [[nodiscard]] bool isWon(const State& state) const;
   void prepareGeometry();
   void preparePartners();
   [[nodiscard]] Layout makeLayout(std::array<std::vector<uint8_t>, 2> base, std::vector<uint8_t> turnOrder,
@@ -99,7 +103,7 @@ class pmdSolverSearch {
   [[nodiscard]] uint64_t reachableLocals(const State& state) const;
   [[nodiscard]] bool hasPartner(int local, uint64_t reachable, const State& state) const;
   [[nodiscard]] int pairsWithin(size_t pairClass, uint32_t pyramid) const;
-  [[nodiscard]] bool endgameCanClear(const State& state) const;
+  [[nodiscard]] bool splitsCanClear(const State& state) const;
   // The pyramid alone, with every stock and waste card at hand whenever it is
   // wanted (each still used once): if even that cannot clear it, nothing can.
   // False also when that search runs past its own small bound.
@@ -147,6 +151,8 @@ class pmdSolverSearch {
   std::array<std::vector<int8_t>, 7> classPairs_;
 
   State root_;
+  uint32_t localsToRemove_ = 0;  // besides the pyramid, to reach the removed count of a victory
+  bool proofsHold_ = true;       // the goal is the whole pyramid and nothing more
   std::vector<Layout> layouts_;
   size_t layoutBytes_ = 0;
   std::unordered_map<LayoutKey, uint32_t, LayoutKeyHash> rebuilt_;

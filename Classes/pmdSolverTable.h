@@ -15,6 +15,8 @@ class pmdEngine;
 
 struct pmdSolverTable {
   static constexpr int kSlotCount = 28;
+  static constexpr int kCardCount = 52;
+  static constexpr int kRemovedForVictory = 28;  // the victory test also wants this many cards removed
   static constexpr int kNoCard = -1;
 
   std::array<int, kSlotCount> pyramid = emptyPyramid();  // card id per slot, or kNoCard

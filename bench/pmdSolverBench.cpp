@@ -1,7 +1,7 @@
 // The solver on fresh seeded deals, dealt as the game deals them. Each run
-// walks through the same seeds, one solve per iteration, and reports besides
-// the mean the median and the largest time of one solve and the largest
-// memory one search held.
+// solves every deal of seeds 1..N once, one solve per iteration, and reports
+// besides the mean the median and the largest time of one solve and the
+// largest memory one search held. `make bench` runs it in Release.
 #include <stdlib.h>
 #include <unistd.h>
 #include <fcntl.h>
@@ -22,12 +22,13 @@
 
 namespace {
 
-constexpr uint64_t kDeals = 2000;
+constexpr uint64_t kDeals = 10000;       // level 3: the figure the game is held to
+constexpr uint64_t kFewerDeals = 2000;   // the other rule sets
 
-// Seeds 1..kDeals as the player first sees them (the deal and the first touch
+// Seeds 1..count as the player first sees them (the deal and the first touch
 // of the stock; the classic game starts from the untouched stock). The game's
 // logs are kept off the benchmark's output.
-std::vector<pmdSolverTable> dealTables(int level, bool classic) {
+std::vector<pmdSolverTable> dealTables(int level, bool classic, uint64_t count) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
   const int sink = open("/dev/null", O_WRONLY);
@@ -40,7 +41,7 @@ std::vector<pmdSolverTable> dealTables(int level, bool classic) {
     pmdEngine engine;
     engine.cgeWaitForConversionCheck();
     engine.pmdSetNewLevel(level, true);
-    for (uint64_t seed = 1; seed <= kDeals; ++seed) {
+    for (uint64_t seed = 1; seed <= count; ++seed) {
       engine::Random::seed(seed);
       engine.pmdNewGame();
       if (!classic) engine.pmdStock2Trash();
@@ -61,7 +62,7 @@ std::vector<pmdSolverTable> dealTables(int level, bool classic) {
 void solveFreshDeals(benchmark::State& state, int level, bool classic) {
   static std::vector<pmdSolverTable> tables[4][2];
   auto& deals = tables[level][classic];
-  if (deals.empty()) deals = dealTables(level, classic);
+  if (deals.empty()) deals = dealTables(level, classic, static_cast<uint64_t>(state.max_iterations));
   pmdSolver::Options options;
   if (classic) options.rules = pmdSolverRules::classic();
   const pmdSolver solver(options);
@@ -91,9 +92,9 @@ void BM_SolveFreshDealClassic(benchmark::State& state) { solveFreshDeals(state, 
 
 // Every deal once: the counters then cover the whole set of seeds.
 BENCHMARK(BM_SolveFreshDealLevel3)->Iterations(kDeals)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolveFreshDealLevel2)->Iterations(kDeals)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolveFreshDealLevel1)->Iterations(kDeals)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolveFreshDealClassic)->Iterations(kDeals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveFreshDealLevel2)->Iterations(kFewerDeals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveFreshDealLevel1)->Iterations(kFewerDeals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveFreshDealClassic)->Iterations(kFewerDeals)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct HandCase {
   Layout layout;
   Verdict verdict;
 };
+
+void PrintTo(const HandCase& each, std::ostream* out) { *out << each.name; }
 
 class SolverByHand : public ::testing::TestWithParam<HandCase> {};
 
@@ -209,6 +212,37 @@ TEST(Solver, RefusesATableWithACardTwice) {
   table.stock = {99};
   EXPECT_TRUE(table.problem(pmdSolverRules::game()));
   EXPECT_TRUE(tableOf({.pyramid = {{0, "5S"}}, .trash2 = {"8D"}}).problem(pmdSolverRules::classic()));
+}
+
+std::string nameOf(int id) { return {"A23456789DJQK"[id % 13], "SHCD"[id / 13]}; }
+
+TEST(Solver, PlaysOnUntilTheVictoryTestHoldsItsCountOfRemovedCards) {
+  // 28 cards on the table: with the apex gone only 25 are removed, and the
+  // game declares victory at 28.
+  Layout layout{.pyramid = {{0, "KS"}}, .trash1 = {"QC", "KH"}, .trash2 = {"AD"}};
+  for (int id = 0; id < 52 && layout.stock.size() < 24; ++id) {
+    const std::string name = nameOf(id);
+    if (name != "KS" && name != "QC" && name != "KH" && name != "AD") layout.stock.push_back(name);
+  }
+  const pmdSolverResult result = solve(layout);
+  ASSERT_EQ(result.verdict, Verdict::Winnable) << result.reason;
+  ASSERT_GE(result.moves.size(), 3u);
+
+  testsupport::EngineFixture fixture;
+  pmdEngine& engine = fixture.engine();
+  engine.pmdSetNewLevel(3, true);
+  testsupport::layTable(engine, {.pyramid = layout.pyramid, .stock = layout.stock, .trash1 = layout.trash1,
+                                 .trash2 = layout.trash2});
+  ASSERT_FALSE(pmdSolverReplay::play(engine, result.moves));
+  EXPECT_TRUE(engine.pmdCheckForVictory());
+  EXPECT_GE(engine.removed.size(), 28u);
+}
+
+TEST(Solver, TakesAnEmptyApexWithEnoughCardsRemovedAsWon) {
+  // As the game's victory test does, whatever else the pyramid holds.
+  const pmdSolverResult result = solve({.pyramid = {{21, "5S"}}});
+  EXPECT_EQ(result.verdict, Verdict::Winnable);
+  EXPECT_TRUE(result.moves.empty());
 }
 
 TEST(Solver, ClearsAnAlreadyEmptyPyramidWithNoMove) {

@@ -22,7 +22,8 @@ const char* SolveOptions::usage() {
          "  --first-seed N         --stats starts at seed N (default 1)\n"
          "  --memory MB            memory bound of one search (default 200)\n"
          "  --threads T            --stats uses T threads (default: every core)\n"
-         "  --quiet                print the verdict without the moves\n";
+         "  --quiet                print the verdict without the moves\n"
+         "The classic rules need no --level. The game's own log lines are not shown.\n";
 }
 
 std::optional<SolveOptions> SolveOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -109,8 +110,12 @@ std::optional<SolveOptions> SolveOptions::parse(const std::vector<std::string>& 
   if (options.command != Command::Stats) options.command = seedGiven ? Command::Seed : Command::File;
   if (options.command == Command::Stats && !firstSeedGiven) options.seed = 1;
   if (options.command != Command::File && !options.level) {
-    error = "--level L is needed with --seed and --stats";
-    return std::nullopt;
+    // The classic game has no levels; the deal is the same at every level.
+    if (!options.rules.isClassic()) {
+      error = "--level L is needed with --seed and --stats";
+      return std::nullopt;
+    }
+    options.level = 1;
   }
   return options;
 }

@@ -41,6 +41,7 @@ StatsRunner::Summary StatsRunner::run(const std::vector<pmdSolverTable>& tables,
   for (size_t k = 0; k < solved.size(); ++k) {
     const Solved& each = solved[k];
     ++summary.counts[static_cast<size_t>(each.verdict)];
+    if (each.verdict == pmdSolverResult::Verdict::Unknown) summary.unknownSeeds.push_back(firstSeed + k);
     times.push_back(each.seconds);
     if (each.seconds >= summary.maxSeconds) {
       summary.maxSeconds = each.seconds;
@@ -96,4 +97,11 @@ void StatsRunner::print(std::FILE* out, const Summary& summary, bool classic) {
                static_cast<unsigned long long>(summary.largestSearchSeed),
                static_cast<double>(summary.peakResidentKilobytes) / 1024, summary.threads);
   std::fprintf(out, "wall time %.1f s on %u threads\n", summary.wallSeconds, summary.threads);
+  if (!summary.unknownSeeds.empty()) {
+    std::fprintf(out, "unknown at seeds:");
+    for (size_t k = 0; k < summary.unknownSeeds.size() && k < 50; ++k) {
+      std::fprintf(out, " %llu", static_cast<unsigned long long>(summary.unknownSeeds[k]));
+    }
+    std::fprintf(out, summary.unknownSeeds.size() > 50 ? " ...\n" : "\n");
+  }
 }

@@ -24,6 +24,7 @@ class StatsRunner {
     long peakResidentKilobytes = 0;
     double wallSeconds = 0;
     unsigned threads = 0;
+    std::vector<uint64_t> unknownSeeds;  // to solve again with a larger memory bound
   };
 
   StatsRunner(const pmdSolver& solver, unsigned threads) : solver_(solver), threads_(threads) {}

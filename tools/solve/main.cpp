@@ -37,6 +37,12 @@ std::FILE* takeStandardOutput() {
   return out ? out : stdout;
 }
 
+// "level 2, game rules", or "classic rules": the classic game has no levels.
+std::string rulesText(const SolveOptions& options) {
+  if (options.rules.isClassic()) return "classic rules";
+  return "level " + std::to_string(*options.level) + ", game rules";
+}
+
 pmdSolver makeSolver(const SolveOptions& options) {
   pmdSolver::Options solverOptions;
   solverOptions.rules = options.rules;
@@ -83,8 +89,7 @@ int solveFile(std::FILE* out, const SolveOptions& options) {
 int solveSeed(std::FILE* out, const SolveOptions& options) {
   SeededDealer dealer(*options.level);
   const pmdSolverTable table = dealer.table(options.seed, options.rules);
-  std::fprintf(out, "seed %llu, level %d, %s rules\n", static_cast<unsigned long long>(options.seed), *options.level,
-               options.rules.name());
+  std::fprintf(out, "seed %llu, %s\n", static_cast<unsigned long long>(options.seed), rulesText(options).c_str());
   std::fprintf(out, "%s", table.text().c_str());
   const pmdSolverResult result = makeSolver(options).solve(table);
   printResult(out, result, options);
@@ -108,9 +113,9 @@ int solveStats(std::FILE* out, const SolveOptions& options) {
   const pmdSolver solver = makeSolver(options);
   const StatsRunner runner(solver, options.threads);
   const StatsRunner::Summary summary = runner.run(tables, options.seed);
-  std::fprintf(out, "%llu deals (seeds %llu..%llu), level %d, %s rules, memory bound %zu MB a search\n",
+  std::fprintf(out, "%llu deals (seeds %llu..%llu), %s, memory bound %zu MB a search\n",
                static_cast<unsigned long long>(options.count), static_cast<unsigned long long>(options.seed),
-               static_cast<unsigned long long>(options.seed + options.count - 1), *options.level, options.rules.name(),
+               static_cast<unsigned long long>(options.seed + options.count - 1), rulesText(options).c_str(),
                solver.options().memoryLimit >> 20);
   StatsRunner::print(out, summary, options.rules.isClassic());
   return kAnswered;
