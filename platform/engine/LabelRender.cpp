@@ -41,21 +41,39 @@ void Label::rasterise(float scale) {
   if (!director || !director->backend().fonts || lines_.empty()) return;
   FontBackend& fonts = *director->backend().fonts;
 
-  textureArea_ = textArea();
-  coverageWidth_ = static_cast<int>(std::ceil(textureArea_.size.width * scale));
-  coverageHeight_ = static_cast<int>(std::ceil(textureArea_.size.height * scale));
-  if (coverageWidth_ <= 0 || coverageHeight_ <= 0) return;
-  coverage_.assign(static_cast<std::size_t>(coverageWidth_) * coverageHeight_, 0);
+  const Rect area = textArea();
+  struct PlacedLine {
+    Image image;
+    int left = 0;
+    int top = 0;
+  };
+  // Rendered at the drawable scale a line can come out a pixel or two wider
+  // or taller than it measured in design units (hinting, rounding): the
+  // texture grows to hold it rather than cut its last glyph.
+  std::vector<PlacedLine> placed;
+  int width = static_cast<int>(std::ceil(area.size.width * scale));
+  int height = static_cast<int>(std::ceil(area.size.height * scale));
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].text.empty()) continue;
-    const Image line = fonts.renderLine(fontFullPath_, renderingFontSize_ * scale, lines_[i].text);
+    Image line = fonts.renderLine(fontFullPath_, renderingFontSize_ * scale, lines_[i].text);
     if (line.width <= 0 || line.height <= 0 || line.rgba.size() < static_cast<std::size_t>(line.width) * line.height * 4) {
       continue;
     }
     const Vec2 origin = lineOrigin(i);
-    blitCoverage(line, coverage_, coverageWidth_, coverageHeight_,
-                 static_cast<int>(std::lround((origin.x - textureArea_.minX()) * scale)),
-                 static_cast<int>(std::lround((textureArea_.maxY() - origin.y) * scale)));
+    const int left = static_cast<int>(std::lround((origin.x - area.minX()) * scale));
+    const int top = static_cast<int>(std::lround((area.maxY() - origin.y) * scale));
+    width = std::max(width, left + line.width);
+    height = std::max(height, top + line.height);
+    placed.push_back(PlacedLine{std::move(line), left, top});
+  }
+  coverageWidth_ = width;
+  coverageHeight_ = height;
+  if (coverageWidth_ <= 0 || coverageHeight_ <= 0) return;
+  textureArea_ = Rect(area.minX(), area.maxY() - static_cast<float>(height) / scale, static_cast<float>(width) / scale,
+                      static_cast<float>(height) / scale);
+  coverage_.assign(static_cast<std::size_t>(coverageWidth_) * coverageHeight_, 0);
+  for (const PlacedLine& line : placed) {
+    blitCoverage(line.image, coverage_, coverageWidth_, coverageHeight_, line.left, line.top);
   }
   uploadTinted();
 }

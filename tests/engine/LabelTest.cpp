@@ -184,6 +184,16 @@ TEST_F(LabelTest, TextureFollowsTheViewScaleForSharpText) {
   EXPECT_EQ(texture->height(), 20);
 }
 
+TEST_F(LabelTest, ALineRenderedWiderThanItMeasuredKeepsItsLastPixels) {
+  scoped_.director().setVisibleSize({240, 160});  // two pixels a unit
+  scoped_.fonts().renderOverhang = 3;             // hinting at the larger size
+  make("ab", 10);
+  draw();
+  const engine::Image& image = scoped_.render().lastImage;
+  ASSERT_EQ(image.width, 23);
+  for (int x = 0; x < image.width; ++x) EXPECT_EQ(image.rgba[static_cast<std::size_t>(x) * 4 + 3], 255) << x;
+}
+
 TEST_F(LabelTest, EmptyTextDrawsNothing) {
   Label* label = make("", 10);
   EXPECT_EQ(label->contentSize(), Size(0, 0));

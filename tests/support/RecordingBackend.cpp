@@ -55,7 +55,7 @@ engine::Image RecordingFontBackend::renderLine(const std::string& fontPath, floa
   --measured;  // not a measurement of the label's
   engine::Image image;
   if (!measuredSize) return image;
-  image.width = static_cast<int>(std::ceil(measuredSize->width));
+  image.width = static_cast<int>(std::ceil(measuredSize->width)) + renderOverhang;
   image.height = static_cast<int>(std::ceil(measuredSize->height));
   image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 255);
   return image;

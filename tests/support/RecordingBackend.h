@@ -76,6 +76,7 @@ class RecordingFontBackend : public engine::FontBackend {
 
   int measured = 0;
   std::vector<std::string> rendered;  // every text rasterised
+  int renderOverhang = 0;             // pixels a rendered line comes out wider than measured
 };
 
 // Plays queued events; when the queue is empty it gives a Quit event (so
