@@ -5,14 +5,20 @@ PYRAMID_SANITIZE ?= OFF
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 PACKAGES := $(shell grep -v '^\#' tools/debian-packages.txt | grep -v '^$$')
+FUZZ_PACKAGES := $(shell grep -v '^\#' tools/debian-packages-fuzz.txt | grep -v '^$$')
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_RSS_MB ?= 2048
 
-.PHONY: all deps configure build test bench play clean art-review
+.PHONY: all deps deps-fuzz configure build test bench fuzz play clean art-review
 
 all: build
 
-deps:
+# Installs the missing ones of a list of Debian packages (as root), or says
+# how to.
+define install-missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -25,6 +31,13 @@ deps:
 	    exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
+
+deps-fuzz:
+	$(call install-missing,$(FUZZ_PACKAGES))
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPYRAMID_SANITIZE=$(PYRAMID_SANITIZE)
@@ -43,6 +56,16 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)-bench/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
 
+# Every reader of outside input under libFuzzer (clang, ASan, UBSan), each
+# for FUZZ_SECONDS on a copy of its seed corpus in fuzz/corpus; fails on any
+# crash, sanitizer report, hang or memory blow-up (inputs kept in
+# $(FUZZ_BUILD)/fuzz-run).
+fuzz: deps deps-fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPYRAMID_FUZZ=ON -DPYRAMID_SANITIZE=OFF -DPYRAMID_BUILD_TESTS=OFF -DPYRAMID_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_RSS_MB)
+
 # Builds, bakes and starts the game; options go in ARGS, e.g.
 # make play ARGS="--device phone-2x1-portrait --lang pt".
 play: build
@@ -54,4 +77,4 @@ art-review: build
 	@echo "Contact sheets in $(BUILD)/art-review/"
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(FUZZ_BUILD)

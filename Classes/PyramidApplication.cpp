@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "Classes/shellPreviewScene.h"
+#include "Classes/mainScene.h"
 #include "platform/engine/Log.h"
 #include "vxLibGames/vxLibraryEntry.h"
 
@@ -18,8 +18,7 @@ PyramidApplication::PyramidApplication() { varAppName = "Ketrola"; }
 
 PyramidApplication::~PyramidApplication() = default;
 
-// TODO: run the table scene (mainScene::createScene) once it exists.
-engine::Scene* PyramidApplication::getMainSceneInstance() { return shellPreviewScene::createScene(); }
+engine::Scene* PyramidApplication::getMainSceneInstance() { return mainScene::createScene(); }
 
 PyramidApplication* PyramidApplication::instance() { return theApplication.get(); }
 

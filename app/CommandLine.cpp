@@ -60,8 +60,8 @@ const std::map<std::string, ValueHandler>& valueOptions() {
          o.size = windowSizeFrom(value);
          if (o.size) return "";
          char line[160];
-         std::snprintf(line, sizeof line, "bad --size '%s': expected WIDTHxHEIGHT, each side %d to %d",
-                       value.c_str(), kMinWindowSide, kMaxWindowSide);
+         std::snprintf(line, sizeof line, "bad --size '%s': expected WIDTHxHEIGHT, each side %d to %d", value.c_str(),
+                       kMinWindowSide, kMaxWindowSide);
          return line;
        }},
       {"--device",
@@ -154,8 +154,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       break;
     }
     if (const auto flag = flagOptions().find(name); flag != flagOptions().end()) {
-      if (inlineValue) result.error = "option " + name + " takes no value";
-      else flag->second(result.options);
+      if (inlineValue)
+        result.error = "option " + name + " takes no value";
+      else
+        flag->second(result.options);
       continue;
     }
     const auto option = valueOptions().find(name);
@@ -196,8 +198,7 @@ std::string usageText() {
       "devices:\n";
   for (const DevicePreset& preset : devicePresets()) {
     char line[96];
-    std::snprintf(line, sizeof line, "  %-22s %5d x %-5d %s\n", preset.name, preset.width, preset.height,
-                  preset.shape);
+    std::snprintf(line, sizeof line, "  %-22s %5d x %-5d %s\n", preset.name, preset.width, preset.height, preset.shape);
     text += line;
   }
   text +=

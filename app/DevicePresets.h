@@ -11,7 +11,7 @@ namespace app {
 
 struct DevicePreset {
   const char* name;
-  int width;   // points
+  int width;  // points
   int height;
   const char* shape;  // "4:3", "3:2", "16:9", "2:1"
 };

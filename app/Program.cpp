@@ -13,13 +13,17 @@
 #include "platform/host/HostActivity.h"
 #include "platform/host/HostEventSource.h"
 #include "platform/host/SdlHostWindow.h"
+#include "platform/sdl/SdlRuntime.h"
 #include "platform/sdl/WindowBackend.h"
 #include "vxLibGames/vxLibraryEntry.h"
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #ifndef PYRAMID_VERSION
 #define PYRAMID_VERSION "0.0.0"
@@ -63,11 +67,11 @@ bool useResourceFolder(const std::string& program) {
 // The data folder, absolute; false in savingEnabled when it cannot be written.
 std::string useDataFolder(const CommandLineOptions& options, bool& savingEnabled) {
   engine::FileUtils& files = engine::FileUtils::instance();
-  if (options.dataDir) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(*options.dataDir, error);
-    files.setWritablePath(error ? *options.dataDir : absolute.string());
-  }
+  if (options.dataDir) files.setWritablePath(*options.dataDir);
+  // The game and the host hand the folder around: absolute, whatever was given.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(files.writablePath(), error);
+  if (!error) files.setWritablePath(absolute.lexically_normal().string());
   const std::string folder = files.writablePath();
   const std::optional<std::string> problem = dataDirectoryProblem(folder);
   savingEnabled = !problem;
@@ -78,7 +82,25 @@ std::string useDataFolder(const CommandLineOptions& options, bool& savingEnabled
   return folder;
 }
 
+bool isOffScreenDriver(const char* driver) {
+  return driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+}
+
+// With no desktop SDL falls back to drawing off screen, where nobody would
+// see the game; asked for by name (SDL_VIDEODRIVER), that is the user's choice.
+bool hasDesktop() {
+  if (std::getenv("SDL_VIDEODRIVER")) return true;
+  const sdl::SdlRuntime video(SDL_INIT_VIDEO);
+  if (!video.ready() || !isOffScreenDriver(SDL_GetCurrentVideoDriver())) return true;
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::fprintf(stderr, "pyramid: no desktop to open a window on (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
+               display ? display : "unset", wayland ? wayland : "unset");
+  return false;
+}
+
 std::optional<sdl::WindowBackend> openWindow(const CommandLineOptions& options) {
+  if (!hasDesktop()) return std::nullopt;
   const WindowSize size = options.windowSize();
   std::optional<sdl::WindowBackend> desktop =
       sdl::WindowBackend::open({"Pyramid", size.width, size.height, options.fullscreen, true});

@@ -36,7 +36,8 @@ HostActivity::HostActivity(std::shared_ptr<HostWindow> window, NativeEntryPoints
       opener_(std::move(opener)),
       settings_(std::move(settings)),
       leaderboards_(settings_.writableDirectory),
-      rotation_(window_->pixelSize()) {
+      rotation_(window_->pixelSize()),
+      laidOutSize_(window_->pixelSize()) {
   leaderboards_.setSavingEnabled(settings_.savingEnabled);
 }
 
@@ -67,8 +68,7 @@ void HostActivity::registerLibActivity() {
   registerVoid(kLibActivity, "nativeSendEmail", [this] { sendEmail(); });
   registerVoid(kLibActivity, "setOrientationLockFree", [this] { setOrientationLock(OrientationLock::Free); });
   registerVoid(kLibActivity, "setOrientationLockPortrait", [this] { setOrientationLock(OrientationLock::Portrait); });
-  registerVoid(kLibActivity, "setOrientationLockLandscape",
-               [this] { setOrientationLock(OrientationLock::Landscape); });
+  registerVoid(kLibActivity, "setOrientationLockLandscape", [this] { setOrientationLock(OrientationLock::Landscape); });
   auto& bridge = engine::JavaBridge::instance();
   bridge.registerStaticMethod(kLibActivity, "getRealW", "()I",
                               [this](const Arguments&) -> JavaValue { return int32_t{window_->pixelSize().width}; });
@@ -119,11 +119,15 @@ void HostActivity::windowResized(PixelSize pixels) {
     shapeWindowFor(lock_);
     return;
   }
-  if (const std::optional<int> turned = rotation_.resized(pixels)) {
-    engine::log("host: rotated to %s (%d)", *turned == kAndroidOrientationPortrait ? "portrait" : "landscape",
-                *turned);
-    if (natives_.orientation) natives_.orientation(*turned);
+  const std::optional<int> turned = rotation_.resized(pixels);
+  if (pixels == laidOutSize_) return;
+  laidOutSize_ = pixels;
+  const int orientation = rotation_.current().value_or(kAndroidOrientationLandscape);
+  if (turned) {
+    engine::log("host: rotated to %s (%d)", orientation == kAndroidOrientationPortrait ? "portrait" : "landscape",
+                orientation);
   }
+  if (natives_.orientation) natives_.orientation(orientation);
 }
 
 void HostActivity::restoreStoredLock() {

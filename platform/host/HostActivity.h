@@ -56,8 +56,10 @@ class HostActivity {
   // The window's size as the first metrics; loads the leaderboards.
   void start();
   // After the engine took a new drawable size: metrics, then the lock (a
-  // shape it forbids is turned back) or a rotation when the longer side
-  // changed axis.
+  // shape it forbids is turned back, and the game hears of nothing else).
+  // Any other new size is a configuration change, as a phone's host hears
+  // it: msEventOrientation with the orientation, so the game lays itself
+  // out again; when the longer side changed axis, that is a rotation.
   void windowResized(PixelSize pixels);
   // Takes the lock the game stored ("varCurrentOrientation") once its
   // settings exist, shaping the window; no-op before.
@@ -96,6 +98,7 @@ class HostActivity {
   HostActivitySettings settings_;
   Leaderboards leaderboards_;
   RotationDetector rotation_;
+  PixelSize laidOutSize_;  // the last size the game was told to lay itself out for
   OrientationLock lock_ = OrientationLock::Free;
   bool storedLockRestored_ = false;
   std::vector<std::function<void()>> deferred_;

@@ -59,7 +59,8 @@ void HostActivity::registerUtilJava() {
   });
   add("nativeGetScale", "()F",
       [pixelsPerPoint](const Arguments&) -> JavaValue { return static_cast<float>(pixelsPerPoint()); });
-  add("nativeGetSystemScaleFactor", "()D", [pixelsPerPoint](const Arguments&) -> JavaValue { return pixelsPerPoint(); });
+  add("nativeGetSystemScaleFactor", "()D",
+      [pixelsPerPoint](const Arguments&) -> JavaValue { return pixelsPerPoint(); });
   add("nativeGetDpi", "()F", [dpi](const Arguments&) -> JavaValue { return dpi(); });
   add("nativeGetScreenDiagonalSize", "()F", [this, dpi](const Arguments&) -> JavaValue {
     const PixelSize pixels = window_->pixelSize();

@@ -45,8 +45,8 @@ std::string fileUrlOf(const std::string& absolutePath) {
 std::optional<std::string> helpAddress(const HostConfig& config, engine::LanguageType language) {
   if (!config.helpSite.empty()) return config.helpSite;
   const engine::FileUtils& files = engine::FileUtils::instance();
-  for (const std::string& name : {"help/rules_" + engine::Language::codeOf(language) + ".html",
-                                 std::string("help/index.html")}) {
+  for (const std::string& name :
+       {"help/rules_" + engine::Language::codeOf(language) + ".html", std::string("help/index.html")}) {
     const std::string path = files.fullPathForFilename(name);
     if (!path.empty()) return fileUrlOf(path);
   }

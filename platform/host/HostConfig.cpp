@@ -34,10 +34,14 @@ HostConfig HostConfig::parse(std::string_view text, std::vector<std::string>* pr
     }
     const std::string_view key = trimmed(line.substr(0, equals));
     const std::string value(trimmed(line.substr(equals + 1)));
-    if (key == "help_site") config.helpSite = value;
-    else if (key == "games_site") config.gamesSite = value;
-    else if (key == "email") config.email = value;
-    else problem("unknown key '" + std::string(key) + "'");
+    if (key == "help_site")
+      config.helpSite = value;
+    else if (key == "games_site")
+      config.gamesSite = value;
+    else if (key == "email")
+      config.email = value;
+    else
+      problem("unknown key '" + std::string(key) + "'");
   }
   return config;
 }

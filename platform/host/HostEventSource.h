@@ -1,7 +1,7 @@
 // The event source the engine's loop runs on in the desktop host: the
 // window's own events, passed on as they come, with the host's work between
 // them. After a resize has reached the engine the host activity hears of it
-// (metrics, orientation lock, rotation); its deferred calls run; a quit it
+// (metrics, orientation lock, layout and rotation); its deferred calls run; a quit it
 // asked for comes next; and a requested screenshot is taken after its time,
 // followed by a quit (which the engine turns into background, then exit).
 #pragma once

@@ -31,13 +31,14 @@ bool fail(std::string* why, const std::string& what) {
 
 // One entry of "boards" or "achievements": an object with an index in range
 // under `indexKey` and, when present, a string under `timeKey`.
-bool readEntry(const Json& entry, const char* indexKey, int count, const char* timeKey, int& index,
-               std::string& time, std::string* why) {
+bool readEntry(const Json& entry, const char* indexKey, int count, const char* timeKey, int& index, std::string& time,
+               std::string* why) {
   if (!entry.is_object()) return fail(why, "an entry is not an object");
   const auto found = entry.find(indexKey);
   if (found == entry.end() || !found->is_number_integer()) return fail(why, std::string("an entry has no ") + indexKey);
   const int64_t value = found->get<int64_t>();
-  if (value < 0 || value >= count) return fail(why, std::string(indexKey) + " " + std::to_string(value) + " out of range");
+  if (value < 0 || value >= count)
+    return fail(why, std::string(indexKey) + " " + std::to_string(value) + " out of range");
   index = static_cast<int>(value);
   if (const auto stamp = entry.find(timeKey); stamp != entry.end()) {
     if (!stamp->is_string()) return fail(why, std::string(timeKey) + " is not a string");

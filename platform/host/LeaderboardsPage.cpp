@@ -38,8 +38,8 @@ LeaderboardsTexts LeaderboardsTexts::forLanguage(engine::LanguageType language) 
           "no record yet",
           "not reached yet",
           "reached on",
-          {"Points of a run — level 1", "Points of a run — level 2", "Points of a run — level 3",
-           "Points of one game", "Games in a run"},
+          {"Points of a run — level 1", "Points of a run — level 2", "Points of a run — level 3", "Points of one game",
+           "Games in a run"},
           {"Reach game 10 of a run", "Reach game 50 of a run", "Reach game 100 of a run", "Reach game 500 of a run",
            "Reach game 1000 of a run"}};
 }
@@ -49,12 +49,23 @@ std::string htmlEscaped(std::string_view text) {
   escaped.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&#39;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;

@@ -8,10 +8,10 @@
 namespace host {
 
 struct NativeEntryPoints {
-  std::function<void()> menuGamesClosed;                 // mscSetMenuGamesClosed
-  std::function<void(int width, int height)> metricsSet;  // msMetricsSet
-  std::function<void(int orientation)> orientation;       // msEventOrientation
-  std::function<void(int orientation)> orientationUpdate; // msEventOrientationUpdate
+  std::function<void()> menuGamesClosed;                   // mscSetMenuGamesClosed
+  std::function<void(int width, int height)> metricsSet;   // msMetricsSet
+  std::function<void(int orientation)> orientation;        // msEventOrientation
+  std::function<void(int orientation)> orientationUpdate;  // msEventOrientationUpdate
 };
 
 }  // namespace host

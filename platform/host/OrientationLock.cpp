@@ -4,9 +4,12 @@ namespace host {
 
 bool isAllowed(OrientationLock lock, PixelSize size) {
   switch (lock) {
-    case OrientationLock::Portrait: return size.height >= size.width;
-    case OrientationLock::Landscape: return size.width >= size.height;
-    case OrientationLock::Free: break;
+    case OrientationLock::Portrait:
+      return size.height >= size.width;
+    case OrientationLock::Landscape:
+      return size.width >= size.height;
+    case OrientationLock::Free:
+      break;
   }
   return true;
 }
@@ -23,27 +26,37 @@ std::optional<int> orientationOf(PixelSize size) {
 
 int orientationCodeOf(OrientationLock lock) {
   switch (lock) {
-    case OrientationLock::Portrait: return kOrientationCodePortrait;
-    case OrientationLock::Landscape: return kOrientationCodeLandscape;
-    case OrientationLock::Free: break;
+    case OrientationLock::Portrait:
+      return kOrientationCodePortrait;
+    case OrientationLock::Landscape:
+      return kOrientationCodeLandscape;
+    case OrientationLock::Free:
+      break;
   }
   return kOrientationCodeFree;
 }
 
 std::optional<OrientationLock> lockFromOrientationCode(int code) {
   switch (code) {
-    case kOrientationCodeFree: return OrientationLock::Free;
-    case kOrientationCodePortrait: return OrientationLock::Portrait;
-    case kOrientationCodeLandscape: return OrientationLock::Landscape;
-    default: return std::nullopt;
+    case kOrientationCodeFree:
+      return OrientationLock::Free;
+    case kOrientationCodePortrait:
+      return OrientationLock::Portrait;
+    case kOrientationCodeLandscape:
+      return OrientationLock::Landscape;
+    default:
+      return std::nullopt;
   }
 }
 
 const char* nameOf(OrientationLock lock) {
   switch (lock) {
-    case OrientationLock::Portrait: return "portrait";
-    case OrientationLock::Landscape: return "landscape";
-    case OrientationLock::Free: break;
+    case OrientationLock::Portrait:
+      return "portrait";
+    case OrientationLock::Landscape:
+      return "landscape";
+    case OrientationLock::Free:
+      break;
   }
   return "free";
 }

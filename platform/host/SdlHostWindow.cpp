@@ -45,8 +45,8 @@ std::optional<PixelSize> SdlHostWindow::usableDisplaySize() const {
 PixelSize fittedSize(PixelSize size, PixelSize room) {
   if (size.width <= 0 || size.height <= 0 || room.width <= 0 || room.height <= 0) return size;
   if (size.width <= room.width && size.height <= room.height) return size;
-  const double scale = std::min(static_cast<double>(room.width) / size.width,
-                                static_cast<double>(room.height) / size.height);
+  const double scale =
+      std::min(static_cast<double>(room.width) / size.width, static_cast<double>(room.height) / size.height);
   return {std::max(1, static_cast<int>(std::floor(size.width * scale))),
           std::max(1, static_cast<int>(std::floor(size.height * scale)))};
 }

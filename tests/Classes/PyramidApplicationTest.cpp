@@ -1,10 +1,11 @@
-// Pyramid's application object and the library entry, and the first scene it
-// runs until the table exists: taps with the click, night mode, sound,
-// rotation and the background.
+// Pyramid's application object and the library entry, the table it runs as
+// its first scene, and the shell preview scene: taps with the click, night
+// mode, sound, rotation and the background.
 #include "Classes/PyramidApplication.h"
 
 #include <gtest/gtest.h>
 
+#include "Classes/mainScene.h"
 #include "Classes/shellPreviewScene.h"
 #include "platform/analytics/AnalyticsRecorder.h"
 #include "platform/engine/AudioEngine.h"
@@ -50,6 +51,11 @@ class PyramidApp : public testing::Test {
     testsupport::CaptureStdout quiet;
     launched_ = app_.applicationDidFinishLaunching();
     fx_.advance(0.2f);
+    engine::Scene* first = fx_.director().runningScene();
+    launchedTable_ = first && !first->children().empty() && dynamic_cast<mainScene*>(first->children().front());
+    // The preview is no longer the first scene; its tests run it themselves.
+    fx_.director().runWithScene(shellPreviewScene::createScene());
+    fx_.advance(0.0f);
   }
   ~PyramidApp() override { analytics::AnalyticsRecorder::instance().resetForTesting(); }
 
@@ -58,9 +64,15 @@ class PyramidApp : public testing::Test {
   testsupport::HeadlessFixture fx_{480, 320};
   PyramidApplication app_;
   bool launched_ = false;
+  bool launchedTable_ = false;
 };
 
-TEST_F(PyramidApp, LaunchRunsTheGreenPreviewOfTheGamesScene) {
+TEST_F(PyramidApp, LaunchRunsTheTable) {
+  ASSERT_TRUE(launched_);
+  EXPECT_TRUE(launchedTable_);
+}
+
+TEST_F(PyramidApp, ThePreviewIsTheGreenGamesScene) {
   ASSERT_TRUE(launched_);
   shellPreviewScene* scene = preview();
   ASSERT_NE(scene, nullptr);

@@ -21,15 +21,33 @@ struct GoodLine {
 
 TEST(CommandLine, GoodFormsSetWhatTheySay) {
   const GoodLine lines[] = {
-      {{}, [](const auto& o) { return o.windowSize() == WindowSize{960, 540} && !o.fullscreen && !o.seed; },
+      {{},
+       [](const auto& o) {
+         return o.windowSize() == WindowSize{960, 540} && !o.fullscreen && !o.seed;
+       },
        "nothing: the default window"},
-      {{"--size", "800x600"}, [](const auto& o) { return o.windowSize() == WindowSize{800, 600}; }, "--size"},
-      {{"--size=1080X2340"}, [](const auto& o) { return o.windowSize() == WindowSize{1080, 2340}; }, "--size= and X"},
-      {{"--size", "64x16384"}, [](const auto& o) { return o.windowSize() == WindowSize{64, 16384}; }, "the limits"},
+      {{"--size", "800x600"},
+       [](const auto& o) {
+         return o.windowSize() == WindowSize{800, 600};
+       },
+       "--size"},
+      {{"--size=1080X2340"},
+       [](const auto& o) {
+         return o.windowSize() == WindowSize{1080, 2340};
+       },
+       "--size= and X"},
+      {{"--size", "64x16384"},
+       [](const auto& o) {
+         return o.windowSize() == WindowSize{64, 16384};
+       },
+       "the limits"},
       {{"--device", "phone-2x1-portrait"},
-       [](const auto& o) { return o.device == "phone-2x1-portrait" && o.windowSize() == WindowSize{540, 1080}; },
+       [](const auto& o) {
+         return o.device == "phone-2x1-portrait" && o.windowSize() == WindowSize{540, 1080};
+       },
        "--device"},
-      {{"--data-dir", "/tmp/somewhere else"}, [](const auto& o) { return o.dataDir == "/tmp/somewhere else"; },
+      {{"--data-dir", "/tmp/somewhere else"},
+       [](const auto& o) { return o.dataDir == "/tmp/somewhere else"; },
        "--data-dir"},
       {{"--lang", "pt"}, [](const auto& o) { return o.language == "pt"; }, "--lang pt"},
       {{"--lang=en"}, [](const auto& o) { return o.language == "en"; }, "--lang=en"},
@@ -37,9 +55,11 @@ TEST(CommandLine, GoodFormsSetWhatTheySay) {
       {{"--seed", "18446744073709551615"}, [](const auto& o) { return o.seed == UINT64_MAX; }, "largest seed"},
       {{"--fullscreen"}, [](const auto& o) { return o.fullscreen; }, "--fullscreen"},
       {{"--screenshot", "out.png", "--after", "1"},
-       [](const auto& o) { return o.screenshot == "out.png" && o.after == 1.0; }, "screenshot"},
+       [](const auto& o) { return o.screenshot == "out.png" && o.after == 1.0; },
+       "screenshot"},
       {{"--after=0.25", "--screenshot=a b.png"},
-       [](const auto& o) { return o.screenshot == "a b.png" && o.after == 0.25; }, "screenshot, other order"},
+       [](const auto& o) { return o.screenshot == "a b.png" && o.after == 0.25; },
+       "screenshot, other order"},
       {{"--help"}, [](const auto& o) { return o.help; }, "--help"},
       {{"--version", "--lang", "en"}, [](const auto& o) { return o.version && o.language == "en"; }, "--version"},
       {{"--device", "tablet-4x3-landscape", "--data-dir", "d", "--lang", "pt", "--seed", "42", "--fullscreen"},
@@ -102,10 +122,10 @@ TEST(CommandLine, EachBadFormSaysWhatIsWrongInOneLine) {
 
 TEST(CommandLine, TheUsageListsEveryOptionAndDevice) {
   const std::string usage = app::usageText();
-  for (const char* word : {"--size WxH", "--device NAME", "--data-dir DIR", "--lang en|pt", "--seed N",
-                           "--fullscreen", "--screenshot FILE", "--after SECONDS", "--help", "--version",
-                           "tablet-4x3-portrait", "tablet-4x3-landscape", "phone-3x2-portrait", "phone-3x2-landscape",
-                           "phone-16x9-portrait", "phone-16x9-landscape", "phone-2x1-portrait", "phone-2x1-landscape"}) {
+  for (const char* word : {"--size WxH", "--device NAME", "--data-dir DIR", "--lang en|pt", "--seed N", "--fullscreen",
+                           "--screenshot FILE", "--after SECONDS", "--help", "--version", "tablet-4x3-portrait",
+                           "tablet-4x3-landscape", "phone-3x2-portrait", "phone-3x2-landscape", "phone-16x9-portrait",
+                           "phone-16x9-landscape", "phone-2x1-portrait", "phone-2x1-landscape"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(usage.back(), '\n');

@@ -37,10 +37,8 @@ TEST(DevicePresets, EachShapeComesStandingAndLying) {
 
 TEST(DevicePresets, FallInTheRatioClassOfTheirShape) {
   testsupport::HeadlessFixture fx(320, 200);
-  const std::map<std::string, int> classes{{"4:3", vkLib::RATIO_4_3},
-                                           {"3:2", vkLib::RATIO_3_2},
-                                           {"16:9", vkLib::RATIO_16_9},
-                                           {"2:1", vkLib::RATIO_2_1}};
+  const std::map<std::string, int> classes{
+      {"4:3", vkLib::RATIO_4_3}, {"3:2", vkLib::RATIO_3_2}, {"16:9", vkLib::RATIO_16_9}, {"2:1", vkLib::RATIO_2_1}};
   for (const app::DevicePreset& preset : app::devicePresets()) {
     fx.setVisibleSize(static_cast<float>(preset.width), static_cast<float>(preset.height));
     EXPECT_EQ(vkLib::varScreenRatio, classes.at(preset.shape)) << preset.name;

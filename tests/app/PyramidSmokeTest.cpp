@@ -110,9 +110,8 @@ class PyramidOnXvfb : public ::testing::Test {
 
 TEST_F(PyramidOnXvfb, SavesTheFrameWithTheWindowsSizeAndQuits) {
   const std::string shot = scratch_.file("out.png");
-  const apptest::ProgramRun run = runPyramid(
-      {"--device", "phone-16x9-portrait", "--data-dir", scratch_.file("data"), "--seed", "7", "--screenshot", shot,
-       "--after", "1"});
+  const apptest::ProgramRun run = runPyramid({"--device", "phone-16x9-portrait", "--data-dir", scratch_.file("data"),
+                                              "--seed", "7", "--screenshot", shot, "--after", "1"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("screenshot 540x960 saved"), std::string::npos) << run.out;
   const auto image = sdl::loadPng(shot);
@@ -125,8 +124,8 @@ TEST_F(PyramidOnXvfb, SavesTheFrameWithTheWindowsSizeAndQuits) {
 TEST_F(PyramidOnXvfb, ADataFolderThatCannotBeWrittenIsSaidAndTheGameStillRuns) {
   std::ofstream(scratch_.file("plain-file")) << "x";
   const std::string shot = scratch_.file("out.png");
-  const apptest::ProgramRun run = runPyramid({"--size", "800x600", "--data-dir", scratch_.file("plain-file/data"),
-                                              "--screenshot", shot, "--after", "0.5"});
+  const apptest::ProgramRun run = runPyramid(
+      {"--size", "800x600", "--data-dir", scratch_.file("plain-file/data"), "--screenshot", shot, "--after", "0.5"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("pyramid: the data folder " + scratch_.file("plain-file/data") + " cannot be written"),
             std::string::npos)
@@ -136,6 +135,38 @@ TEST_F(PyramidOnXvfb, ADataFolderThatCannotBeWrittenIsSaidAndTheGameStillRuns) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 800);
   EXPECT_EQ(image->height, 600);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PyramidWithoutItsNeeds, NoDesktopIsSaidAndEndsWithStatusOne) {
+  testsupport::TempDir scratch;
+  const apptest::ProgramRun run =
+      apptest::runProgram({PYRAMID_EXE, "--data-dir", scratch.file("data")}, scratch.path(),
+                          {{"DISPLAY", ""},
+                           {"WAYLAND_DISPLAY", ""},
+                           {"SDL_VIDEODRIVER", ""},
+                           {"SDL_AUDIODRIVER", "dummy"},
+                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pyramid-test-bus"}});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(run.err.find("pyramid: no desktop to open a window on") != std::string::npos ||
+              run.err.find("pyramid: cannot open a 960x540 window") != std::string::npos)
+      << run.err;
+}
+
+TEST(PyramidWithoutItsNeeds, NoResourcesAreSaidAndEndWithStatusOne) {
+  testsupport::TempDir scratch;
+  fs::create_directories(scratch.file("bin"));
+  fs::copy_file(PYRAMID_EXE, scratch.file("bin/pyramid"));
+  const apptest::ProgramRun run =
+      apptest::runProgram({scratch.file("bin/pyramid")}, scratch.path(), {{"PYRAMID_RES_DIR", ""}});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(
+      run.err.find("pyramid: no game resources in " + scratch.file("res") + " or " + scratch.file("share/pyramid")),
+      std::string::npos)
+      << run.err;
 }
 
 }  // namespace

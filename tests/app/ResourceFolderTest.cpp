@@ -45,8 +45,6 @@ TEST_F(ResourceFolders, TheEnvironmentWins) {
   EXPECT_EQ(app::findResourceFolder(program(), "/elsewhere/res"), "/elsewhere/res");
 }
 
-TEST(ProgramPath, IsThisProcesssOwnFile) {
-  EXPECT_TRUE(fs::equivalent(app::programPath("ignored"), "/proc/self/exe"));
-}
+TEST(ProgramPath, IsThisProcesssOwnFile) { EXPECT_TRUE(fs::equivalent(app::programPath("ignored"), "/proc/self/exe")); }
 
 }  // namespace

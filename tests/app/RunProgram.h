@@ -45,8 +45,10 @@ inline ProgramRun runProgram(const std::vector<std::string>& argv, const std::st
     if (equals != std::string::npos) environment[entry.substr(0, equals)] = entry.substr(equals + 1);
   }
   for (const auto& [name, value] : env) {
-    if (value.empty()) environment.erase(name);
-    else environment[name] = value;
+    if (value.empty())
+      environment.erase(name);
+    else
+      environment[name] = value;
   }
   std::vector<std::string> entries;
   for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);

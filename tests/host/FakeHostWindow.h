@@ -11,12 +11,9 @@ namespace hosttest {
 
 class FakeHostWindow final : public host::HostWindow {
  public:
-  explicit FakeHostWindow(host::PixelSize points, int pixelsPerPoint = 1)
-      : points_(points), scale_(pixelsPerPoint) {}
+  explicit FakeHostWindow(host::PixelSize points, int pixelsPerPoint = 1) : points_(points), scale_(pixelsPerPoint) {}
 
-  [[nodiscard]] host::PixelSize pixelSize() const override {
-    return {points_.width * scale_, points_.height * scale_};
-  }
+  [[nodiscard]] host::PixelSize pixelSize() const override { return {points_.width * scale_, points_.height * scale_}; }
   [[nodiscard]] host::PixelSize pointSize() const override { return points_; }
   void resizeTo(host::PixelSize points) override {
     resizes.push_back(points);

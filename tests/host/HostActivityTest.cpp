@@ -75,8 +75,8 @@ class HostActivityTest : public ::testing::Test {
     settings.config = std::move(config);
     settings.writableDirectory = data_.path();
     settings.appVersion = "1.2.3";
-    activity_ = std::make_unique<HostActivity>(window_, natives_.entryPoints(), host::Opener(spawner()),
-                                               std::move(settings));
+    activity_ =
+        std::make_unique<HostActivity>(window_, natives_.entryPoints(), host::Opener(spawner()), std::move(settings));
     activity_->registerMethods();
   }
 
@@ -240,16 +240,23 @@ TEST_F(HostActivityTest, AFullScreenWindowKeepsItsShapeUnderALock) {
   EXPECT_EQ(natives_.orientationUpdates, std::vector<int>{17001});
 }
 
-TEST_F(HostActivityTest, MetricsArriveAtStartAndOnEveryResizeAndATurnIsARotation) {
+TEST_F(HostActivityTest, MetricsArriveAtStartAndOnEveryResizeAndEachNewSizeLaysTheGameOut) {
   activity_->start();
   EXPECT_EQ(natives_.metrics, (std::vector<PixelSize>{PixelSize{960, 540}}));
+  EXPECT_TRUE(natives_.orientations.empty()) << "the game lays itself out at its start";
+  const testsupport::EngineLogCapture log;
   activity_->windowResized({1280, 720});
-  EXPECT_TRUE(natives_.orientations.empty());
   activity_->windowResized({720, 1280});
   activity_->windowResized({600, 1280});
+  activity_->windowResized({600, 1280});
+  activity_->windowResized({800, 800});
   activity_->windowResized({1280, 600});
-  EXPECT_EQ(natives_.metrics, (std::vector<PixelSize>{{960, 540}, {1280, 720}, {720, 1280}, {600, 1280}, {1280, 600}}));
-  EXPECT_EQ(natives_.orientations, (std::vector<int>{1, 2}));
+  EXPECT_EQ(natives_.metrics,
+            (std::vector<PixelSize>{
+                {960, 540}, {1280, 720}, {720, 1280}, {600, 1280}, {600, 1280}, {800, 800}, {1280, 600}}));
+  EXPECT_EQ(natives_.orientations, (std::vector<int>{2, 1, 1, 1, 2})) << "a square keeps the last orientation";
+  EXPECT_EQ(log.count("host: rotated to portrait (1)"), 1);
+  EXPECT_EQ(log.count("host: rotated to landscape (2)"), 1);
   EXPECT_TRUE(natives_.orientationUpdates.empty()) << "a rotation does not touch the stored option";
 }
 
@@ -264,8 +271,9 @@ TEST_F(HostActivityTest, UnderALockAForbiddenShapeIsTurnedBackAndNoRotationReach
   window_->userResize({1000, 600});
   activity_->windowResized(window_->pixelSize());
   EXPECT_EQ(window_->resizes, (std::vector<PixelSize>{PixelSize{600, 1000}}));
+  EXPECT_TRUE(natives_.orientations.empty()) << "the forbidden shape is not laid out";
   activity_->windowResized(window_->pixelSize());
-  EXPECT_TRUE(natives_.orientations.empty());
+  EXPECT_EQ(natives_.orientations, std::vector<int>{1}) << "laid out again, still standing";
   EXPECT_EQ(natives_.metrics.back(), (PixelSize{600, 1000}));
 }
 

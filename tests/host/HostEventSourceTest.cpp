@@ -37,8 +37,8 @@ class HostEventSourceTest : public ::testing::Test {
     natives.orientation = [this](int o) { orientations_.push_back(o); };
     host::HostActivitySettings settings;
     settings.writableDirectory = fx_.dataDir();
-    activity_ = std::make_unique<host::HostActivity>(window_, natives, host::Opener([](const auto&) { return 0; }),
-                                                     settings);
+    activity_ =
+        std::make_unique<host::HostActivity>(window_, natives, host::Opener([](const auto&) { return 0; }), settings);
     activity_->registerMethods();
     inner_ = std::make_shared<sdl::QueueEventSource>();
     events_ = std::make_shared<host::HostEventSource>(inner_, *activity_);

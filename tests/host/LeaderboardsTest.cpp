@@ -27,7 +27,9 @@ std::string contentsOf(const std::string& path) {
 
 class LeaderboardsFile : public ::testing::Test {
  protected:
-  void TearDown() override { engine::FileUtils::instance().setWriteFaultForTesting(engine::FileUtils::WriteFault::None); }
+  void TearDown() override {
+    engine::FileUtils::instance().setWriteFaultForTesting(engine::FileUtils::WriteFault::None);
+  }
   [[nodiscard]] std::string path() const { return dir_.file(Leaderboards::kFileName); }
   [[nodiscard]] nlohmann::json stored() const { return nlohmann::json::parse(contentsOf(path())); }
 
@@ -125,7 +127,8 @@ TEST(LeaderboardsJson, RefusesFilesThatAreNotOurs) {
       "{\"format\": \"pyramid-leaderboards-1\", \"boards\": [{\"board\": 1, \"value\": 1.5}]}",
       "{\"format\": \"pyramid-leaderboards-1\", \"boards\": [{\"board\": 1, \"value\": \"10\"}]}",
       "{\"format\": \"pyramid-leaderboards-1\", \"boards\": [{\"board\": 1, \"value\": 18446744073709551615}]}",
-      "{\"format\": \"pyramid-leaderboards-1\", \"boards\": [{\"board\": 1, \"value\": 1}, {\"board\": 1, \"value\": 2}]}",
+      "{\"format\": \"pyramid-leaderboards-1\", \"boards\": [{\"board\": 1, \"value\": 1}, {\"board\": 1, \"value\": "
+      "2}]}",
       "{\"format\": \"pyramid-leaderboards-1\", \"achievements\": [{\"achievement\": 5}]}",
       "{\"format\": \"pyramid-leaderboards-1\", \"achievements\": [{\"achievement\": 0, \"unlocked\": 3}]}",
       "{\"format\": \"pyramid-leaderboards-1\", \"achievements\": [{\"achievement\": 2}, {\"achievement\": 2}]}",

@@ -38,9 +38,9 @@ TEST(Opener, HandsTheAddressToXdgOpenAsOneUntouchedArgument) {
 TEST(Opener, RefusesWhatIsNoAddressOfAKindItOpens) {
   RecordingSpawner spawn;
   host::Opener opener(spawn.spawner());
-  for (const std::string bad : {"", "--help", "-e rm", "javascript:alert(1)", "ftp://example.org/",
-                                "https://example.org/a b", "https://example.org/\nmore", "https://",
-                                "/etc/passwd", "www.example.org"}) {
+  for (const std::string bad :
+       {"", "--help", "-e rm", "javascript:alert(1)", "ftp://example.org/", "https://example.org/a b",
+        "https://example.org/\nmore", "https://", "/etc/passwd", "www.example.org"}) {
     EXPECT_FALSE(opener.open(bad)) << bad;
   }
   EXPECT_TRUE(spawn.calls.empty());

@@ -18,14 +18,10 @@ struct LockCase {
 
 TEST(OrientationLocks, TurnAForbiddenShapeAQuarterAndKeepAnAllowedOne) {
   const LockCase cases[] = {
-      {OrientationLock::Free, {960, 540}, {960, 540}},
-      {OrientationLock::Free, {540, 960}, {540, 960}},
-      {OrientationLock::Portrait, {960, 540}, {540, 960}},
-      {OrientationLock::Portrait, {540, 960}, {540, 960}},
-      {OrientationLock::Portrait, {700, 700}, {700, 700}},
-      {OrientationLock::Portrait, {1081, 1080}, {1080, 1081}},
-      {OrientationLock::Landscape, {540, 1080}, {1080, 540}},
-      {OrientationLock::Landscape, {1024, 768}, {1024, 768}},
+      {OrientationLock::Free, {960, 540}, {960, 540}},        {OrientationLock::Free, {540, 960}, {540, 960}},
+      {OrientationLock::Portrait, {960, 540}, {540, 960}},    {OrientationLock::Portrait, {540, 960}, {540, 960}},
+      {OrientationLock::Portrait, {700, 700}, {700, 700}},    {OrientationLock::Portrait, {1081, 1080}, {1080, 1081}},
+      {OrientationLock::Landscape, {540, 1080}, {1080, 540}}, {OrientationLock::Landscape, {1024, 768}, {1024, 768}},
       {OrientationLock::Landscape, {700, 700}, {700, 700}},
   };
   for (const LockCase& c : cases) {

@@ -1,0 +1,244 @@
+// The Pyramid table: owns the rules engine and shows its state with the deck
+// of card sprites, the placeholders, the toolbar, the score column and the
+// menus it opens. The application runs it as its one scene:
+//
+//   engine::Scene* scene = mainScene::createScene();  // the table inside
+#pragma once
+
+#include "cardsLib/vkCardsMainScene.h"
+
+#include "platform/engine/Geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Event;
+class Scene;
+class Sprite;
+class Touch;
+}  // namespace engine
+
+class GenericDialog;
+class optMenu;
+class perdeuMenu;
+class pmdEngine;
+class tutorialMenu;
+class vitoriaMenu;
+class vkCardsController;
+class vwButton;
+class vwLabel;
+
+class mainScene : public vkCardsMainScene {
+ public:
+  static constexpr int kSlotCount = 28;
+  static constexpr int kRowCount = 7;
+
+  // Button tags.
+  static constexpr int kTagNewGame = 5001;
+  static constexpr int kTagUndo = 5002;
+  static constexpr int kTagMenu = 5003;
+  static constexpr int kTagStock = 5004;
+  static constexpr int kTagHint = 5005;
+  static constexpr int kTagGames = 5006;
+  static constexpr int kTagDayNight = 5007;
+  static constexpr int kTagRanking = 5008;
+  static constexpr int kButtonGroup = 185;
+
+  // Pyramid layout styles: centred on the screen, or beside the pile column.
+  static constexpr int kPyramidStyleScreen = 1080;
+  static constexpr int kPyramidStyleBesidePiles = 1081;
+
+  // Drawing orders on the table.
+  static constexpr int kPlaceholderZOrder = 1;
+  static constexpr int kStockZOrder = 10;      // + index from the bottom
+  static constexpr int kPyramidZOrder = 10;    // + row
+  static constexpr int kPileZOrder = 30;       // + index, waste and removed piles
+  static constexpr int kDraggedZOrder = 50;
+  static constexpr int kMenuZOrder = 100;
+  static constexpr int kStockButtonZOrder = 100;
+
+  // Keys of the one-shot calls; the card base cancels kMoveElementsKey on a
+  // face switch, so every deferred redraw must use it.
+  static constexpr const char* kMoveElementsKey = "msDoMoveElements";
+  static constexpr const char* kLayoutKey = "msDoLayout";
+  static constexpr const char* kCheckVictoryKey = "msAuxCheckVictory";
+  static constexpr const char* kBlinkKey = "msBlinkDica";
+  static constexpr const char* kRunHintKey = "msRunHint";
+
+  static constexpr const char* kSaveGuardKey = "sucessLoadFromDisk";
+
+  // A new engine scene holding the table; without the table when its
+  // creation fails. Autoreleased.
+  static engine::Scene* createScene();
+
+  mainScene();
+  ~mainScene() override;
+  mainScene(const mainScene&) = delete;
+  mainScene& operator=(const mainScene&) = delete;
+
+  using vkCardsMainScene::init;
+  // The whole creation: bases, settings, the game (restored or dealt),
+  // placeholders, buttons, labels, layout and ads.
+  bool init(int colourType, bool flag) override;
+
+  // --- creation -------------------------------------------------------------
+  void msMenuShowTutorial(float delta);
+
+  // --- layout -----------------------------------------------------------------
+  void msDoLayout(float delta);
+  void msDoLayoutAuxCalulateCardSize43();
+  void msDoLayoutAuxCalulateCardSize32();
+  void msDoLayoutAuxCalulateCardSize169();
+  void msDoLayoutAuxCalulateCardSize21();
+  void msDoLayout43();
+  void msDoLayout32();
+  void msDoLayout169();
+  void msDoLayout21();
+  void msDoPyramidLayout(int style);
+  void msUpdateCardsBacks();
+  [[nodiscard]] static std::string getLargerHintString();
+
+  // --- touches ----------------------------------------------------------------
+  bool mscOnTouchBegan(engine::Touch* touch, engine::Event* event) override;
+  void mscOnTouchMoved(engine::Touch* touch, engine::Event* event) override;
+  bool mscOnTouchEnded(engine::Touch* touch, engine::Event* event) override;
+  void mscOnTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+  void mscOnDoubleTap() override;
+  // The tap at varLastTouchLocation; true when something was hit.
+  bool onTouchProcessor();
+  // The drop of draggedCard; true when a move was made.
+  bool onDragProcessor();
+
+  // --- redraw -------------------------------------------------------------------
+  void msDoMoveElements(float delta) override;
+  void msAuxUpdateBadgeImage();
+  void msRemoveFrontCards() override;
+  void msReloadCards() override;
+
+  // --- game flow ------------------------------------------------------------------
+  void msAuxNewGame(float delta);
+  void msAuxNewGameEnd(float delta);
+  void msAuxRestartGame(float delta);
+  void msAuxUndoGame(float delta);
+  void msAuxCheckVictory(float delta);
+  void msMenuShowVitoria(float delta);
+  void msMenuShowPerdeu();
+  void msMenuHideVitoria();
+  void msMenuHidePerdeu();
+  void msMenuHideConfig();
+  void msMenuHideNewGame();
+  // No options menu, dialog, victory or loss menu is open.
+  [[nodiscard]] bool msAuxPopupShouldOpen() const;
+  void msIntGameCenter(float delta);
+  void msOpenGameCenter(float delta);
+
+  // --- hints ----------------------------------------------------------------------
+  void msRunHint(float delta);
+  void msRunFirstHint(float delta);
+  void msBlinkDica(float delta);
+
+  // --- toolbar, commands, lifecycle ---------------------------------------------------
+  void mscvkWBTouchEnded(engine::Touch* touch, engine::Event* event, vwButton* button) override;
+  bool mscOnMenuButtonPressed(int code) override;
+  void msMenuShowConfig(float delta);
+  // The stock button: gathers the waste piles and the pyramid and reshuffles.
+  void msAuxShuffle();
+  void mcsEvGoBackGround() override;
+  void mcsEvScreenRotate() override;
+  void mscFixAdPos(float delta) override;
+  void ADCEVOnCloseAdInterstitial() override;
+
+  // --- helpers ----------------------------------------------------------------------
+  // The deck sprite of a card, or null for a card without one.
+  [[nodiscard]] vkCardsController* msAuxSpriteOf(const Card* card) const;
+  // Row 0..6 of a pyramid position.
+  [[nodiscard]] static int msAuxRowOfSlot(int slot);
+
+  // --- table state ------------------------------------------------------------------
+  vkCardsController* stockPlaceholder = nullptr;
+  vkCardsController* waste1Placeholder = nullptr;
+  vkCardsController* waste2Placeholder = nullptr;
+  vkCardsController* removedPlaceholder = nullptr;
+  std::array<vkCardsController*, kSlotCount> slotPlaceholders{};
+  float rowStepFactor = 0.0f;  // row distance as a fraction of the card height
+  bool interstitialAfterLossMenu = false;
+  bool gameCenterEnabled = false;
+  std::array<double, 3> maxPontos{};  // best run points by level − 1
+  double maxPartidaPontos = 0.0;
+  double maxPartidas = 0.0;
+  bool dicaSelec = false;  // playable-card highlighting and hint blinking
+  bool configWarningPending = false;
+  perdeuMenu* lossMenu = nullptr;
+  vitoriaMenu* victoryMenu = nullptr;
+  optMenu* optionsMenu = nullptr;
+  vwLabel* badgeCountLabel = nullptr;
+  vwLabel* gamePointsCaption = nullptr;
+  vwLabel* gamePointsLabel = nullptr;
+  vwLabel* gameRecordLabel = nullptr;
+  vwLabel* totalPointsCaption = nullptr;
+  vwLabel* totalPointsLabel = nullptr;
+  vwLabel* levelRecordLabel = nullptr;
+  vwLabel* gainLabel = nullptr;
+  int64_t lastShownGamePoints = 0;
+  std::unique_ptr<pmdEngine> engine;
+  engine::Rect stockRect;
+  engine::Rect stockFanRect;  // the whole fanned stock
+  engine::Rect waste1Rect;
+  engine::Rect waste2Rect;
+  engine::Rect removedRect;
+  std::array<engine::Rect, kSlotCount> pyramidRects{};
+  std::array<int32_t, kSlotCount> slotZOrder{};
+  float topMargin = 0.0f;
+  float cardGap = 0.0f;
+  int32_t organizacao = 1;  // 1 right-handed, 2 left-handed
+  int32_t hintCursor = 0;   // next hint to show
+  engine::Sprite* badgeSprite = nullptr;
+  vwButton* btnNewLandscape = nullptr;
+  vwButton* btnUndoLandscape = nullptr;
+  vwButton* btnMenu = nullptr;
+  vwButton* btnGames = nullptr;
+  vwButton* btnHintLandscape = nullptr;
+  vwButton* btnDayNightLandscape = nullptr;
+  vwButton* btnRanking = nullptr;
+  vwButton* btnNewPortrait = nullptr;
+  vwButton* btnUndoPortrait = nullptr;
+  vwButton* btnHintPortrait = nullptr;
+  vwButton* btnDayNightPortrait = nullptr;
+  vwButton* btnStock = nullptr;
+  vkCardsController* draggedCard = nullptr;
+  vkCardsController* dropTarget = nullptr;  // the card highlighted under the dragged one
+  vwLabel* hintLabel = nullptr;
+  bool flagTutorial = false;  // the first tutorial hint is still to come
+  GenericDialog* openDialog = nullptr;  // the open generic dialog, or null
+
+ private:
+  void readStoredSettings();
+  // Restores the saved game or deals; true when the saved game resumes.
+  bool msAuxStartGame();
+  void createPlaceholders();
+  void createButtons();
+  void createLabels();
+  [[nodiscard]] vwButton* createButton(int tag, const char* normal, const char* selected, const char* third,
+                                       bool withAnchor);
+  // A sprite counts as selected for a drop when it is the drop target or
+  // shows the engine's selected card.
+  [[nodiscard]] bool isMarkedSelected(const vkCardsController* sprite) const;
+  [[nodiscard]] Card* cardDraggedAt(engine::Vec2 point);
+  [[nodiscard]] Card* dropTargetFor(const Card* dragged);
+  void highlightDropTarget(Card* dragged);
+  void clearDropTargetLook();
+  void moveSpriteTo(vkCardsController* sprite, engine::Vec2 origin, float duration);
+  void drawPyramid();
+  void drawStock();
+  void drawWastePile(const std::vector<Card*>& pile, engine::Rect rect, float duration);
+  void drawRemoved();
+  void drawLabels();
+  void drawGain();
+  [[nodiscard]] float stockStep() const;
+  // Uniform 0..9 for the animation lengths.
+  [[nodiscard]] static int randomStep();
+};

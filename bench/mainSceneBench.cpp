@@ -1,0 +1,236 @@
+// The table on the headless engine (1920 x 1080 and 960 x 540): how long a tap that removes
+// a pair takes to give its first changed frame (touch handling, redraw and
+// one drawn frame), and how many frames an idle table draws.
+#include "Classes/mainScene.h"
+
+#include "Classes/pmdEngine.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Sprite.h"
+#include "cardsLib/vkCardsController.h"
+#include "platform/engine/Settings.h"
+#include "platform/sdl/HeadlessBackend.h"
+#include "vwlib/vkLib.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct BenchApplication : engine::Application {
+  bool applicationDidFinishLaunching() override { return true; }
+};
+
+// The clock of the touch filter follows the hand-advanced time.
+class BenchTable : public mainScene {
+ public:
+  uint64_t nowMs = 10000;
+
+ protected:
+  [[nodiscard]] uint64_t mscGetTimeTick() const override { return nowMs; }
+};
+
+// A director on the headless backend running the table, with a writable
+// directory of its own; torn down at the end.
+class Stage {
+ public:
+  Stage(int width, int height) {
+    char pattern[] = "/tmp/pyramid-bench-XXXXXX";
+    if (const char* dir = mkdtemp(pattern)) dataDir_ = dir;
+    setenv("PYRAMID_DATA_DIR", dataDir_.c_str(), 1);
+    engine::Settings::destroyInstance();
+    engine::Settings::createInstance();
+    // The tutorial offer would cover the table.
+    engine::Settings::instance()->setBoolForKey("showtutorial", true);
+    engine::Backend backend = sdl::createHeadlessBackend(width, height);
+    ok_ = backend.render != nullptr;
+    if (!ok_) return;
+    director_ = &engine::Director::createInstance();
+    director_->setBackend(backend);
+    vkLib::mUpdadeMesurements();
+    table_ = new BenchTable();
+    if (!table_->init(1, false)) {
+      delete table_;
+      table_ = nullptr;
+      ok_ = false;
+      return;
+    }
+    table_->autorelease();
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(table_);
+    director_->runWithScene(scene);
+    director_->step(0.0f);
+    advance(2.5f);
+  }
+  ~Stage() {
+    if (director_) engine::Director::destroyInstance();
+    engine::Settings::destroyInstance();
+    std::error_code ignored;
+    if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
+  }
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  [[nodiscard]] bool ok() const { return ok_; }
+  [[nodiscard]] BenchTable& table() { return *table_; }
+  [[nodiscard]] engine::Director& director() { return *director_; }
+
+  // Coarse steps: the set-up between measurements draws few frames.
+  void advance(float seconds) {
+    table_->nowMs += static_cast<uint64_t>(seconds * 1000.0f);
+    while (seconds > 0.0f) {
+      const float dt = std::min(seconds, 0.1f);
+      director_->step(dt);
+      seconds -= dt;
+    }
+  }
+  void tap(engine::Vec2 at) {
+    director_->eventDispatcher().dispatchTouch(engine::TouchPhase::Began, 1, at);
+    table_->nowMs += 50;
+    director_->eventDispatcher().dispatchTouch(engine::TouchPhase::Ended, 1, at);
+  }
+  [[nodiscard]] engine::Vec2 slotPoint(int slot) const {
+    const engine::Rect& r = table_->pyramidRects[static_cast<size_t>(slot)];
+    return {r.midX(), r.origin.y + r.size.height * 0.9f};
+  }
+
+  // A base row of pairs: 5+8 at 21/22, the rest left over.
+  void layPair() {
+    pmdEngine& game = *table_->engine;
+    game.pmdNewGame();
+    for (PyramidSlot& slot : game.pyramid) slot.card = nullptr;
+    for (Card& card : game.cards) {
+      card.place = PLACE_REMOVED;
+      card.selected = false;
+    }
+    game.stock.clear();
+    game.trash1.clear();
+    game.trash2.clear();
+    game.removed.clear();
+    game.selectedCard = nullptr;
+    auto put = [&game](int slot, int id) {
+      Card& card = game.cards[static_cast<size_t>(id)];
+      card.place = PLACE_PYRAMID;
+      card.index = slot;
+      card.faceDown = false;
+      game.pyramid[static_cast<size_t>(slot)].card = &card;
+    };
+    put(21, 4);       // five of spades
+    put(22, 13 + 7);  // eight of hearts
+    for (Card& card : game.cards)
+      if (card.place == PLACE_REMOVED) {
+        card.index = static_cast<int64_t>(game.removed.size());
+        game.removed.push_back(&card);
+      }
+    game.pmdFindHints();
+    table_->msDoMoveElements(0.0f);
+    advance(1.0f);
+  }
+
+ private:
+  BenchApplication application_;
+  std::string dataDir_;
+  bool ok_ = false;
+  engine::Director* director_ = nullptr;
+  BenchTable* table_ = nullptr;
+};
+
+void BM_TapRemovingAPairToFirstChangedFrame(benchmark::State& state) {
+  Stage stage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!stage.ok()) {
+    state.SkipWithError("no headless table");
+    return;
+  }
+  long worstOverInterval = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    stage.layPair();
+    stage.tap(stage.slotPoint(21));
+    stage.advance(0.5f);
+    const long before = stage.director().framesDrawn();
+    state.ResumeTiming();
+
+    stage.tap(stage.slotPoint(22));  // removes the pair
+    stage.director().step(0.0f);     // the next frame shows it
+
+    state.PauseTiming();
+    if (stage.director().framesDrawn() != before + 1) worstOverInterval++;
+    if (stage.table().engine->pyramid[21].card != nullptr) state.SkipWithError("the pair was not removed");
+    state.ResumeTiming();
+  }
+  state.counters["frame_interval_ms"] = 1000.0 / 60.0;
+  state.counters["taps_without_a_frame"] = static_cast<double>(worstOverInterval);
+}
+BENCHMARK(BM_TapRemovingAPairToFirstChangedFrame)->Args({1920, 1080})->Args({960, 540})->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The two halves of the above: the touch with the redraw, and the frame.
+void BM_TapRemovingAPairAlone(benchmark::State& state) {
+  Stage stage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!stage.ok()) {
+    state.SkipWithError("no headless table");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    stage.layPair();
+    stage.tap(stage.slotPoint(21));
+    stage.advance(0.5f);
+    state.ResumeTiming();
+    stage.tap(stage.slotPoint(22));
+  }
+}
+BENCHMARK(BM_TapRemovingAPairAlone)->Args({1920, 1080})->Args({960, 540})->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_TableFrameAlone(benchmark::State& state) {
+  Stage stage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!stage.ok()) {
+    state.SkipWithError("no headless table");
+    return;
+  }
+  if (const char* probe = std::getenv("PROBE")) {
+    std::string p = probe;
+    mainScene& t = stage.table();
+    if (p == "deck") for (auto* c : t.varDeck) c->setVisible(false);
+    if (p == "slots") for (auto* c : t.slotPlaceholders) c->setVisible(false);
+    if (p == "bg" && t.varBackgroundSprite) t.varBackgroundSprite->setVisible(false);
+    if (p == "labels") for (auto* c : t.children()) if (dynamic_cast<engine::Label*>(c)) c->setVisible(false);
+  }
+  for (auto _ : state) {
+    stage.director().setNeedsRedraw();
+    stage.director().step(0.0f);
+  }
+}
+BENCHMARK(BM_TableFrameAlone)->Args({1920, 1080})->Args({960, 540})->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_IdleTableFramesPerSecond(benchmark::State& state) {
+  Stage stage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!stage.ok()) {
+    state.SkipWithError("no headless table");
+    return;
+  }
+  stage.advance(12.0f);  // past the start, the tutorial offer and the hint timers
+  long drawn = 0;
+  for (auto _ : state) {
+    const long before = stage.director().framesDrawn();
+    for (int i = 0; i < 60; ++i) stage.director().step(kFrame);
+    drawn += stage.director().framesDrawn() - before;
+  }
+  state.counters["frames_drawn_per_idle_second"] =
+      benchmark::Counter(static_cast<double>(drawn) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_IdleTableFramesPerSecond)->Args({1920, 1080})->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

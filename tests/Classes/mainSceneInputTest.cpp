@@ -1,0 +1,193 @@
+// Touch play on the table through the event dispatcher: taps on the stock,
+// the waste piles and the pyramid, refused taps, drags onto partners and
+// elsewhere, kings by drag, swipes on the stock, the double tap that undoes,
+// and a whole small game won by touches alone.
+#include "Classes/mainScene.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/Classes/mainSceneTestSupport.h"
+
+namespace {
+
+using tabletest::TableFixture;
+using testsupport::TableLayout;
+
+// Base row only: two pairs (5+8, 6+7), a lone king and 4+9; a queen in the
+// stock for the ace at the apex.
+TableLayout smallGame() {
+  TableLayout layout;
+  layout.pyramid = {{0, "AH"}, {21, "5S"}, {22, "8H"}, {23, "6C"}, {24, "7D"}, {25, "KS"}, {26, "4H"}, {27, "9C"}};
+  layout.stock = {"QD"};
+  return layout;
+}
+
+// A full row under a covered apex: the apex card 3S is covered by 1 and 2.
+TableLayout coveredApex() {
+  TableLayout layout;
+  layout.pyramid = {{0, "3S"}, {1, "DH"}, {2, "2C"}};
+  layout.stock = {"4D", "5D"};
+  layout.trash1 = {"JC"};
+  return layout;
+}
+
+class TablePlay : public testing::Test {
+ protected:
+  void SetUp() override {
+    t_.settings().setBoolForKey("showtutorial", true);  // no tutorial over the table
+    table_ = t_.createStarted();
+    ASSERT_NE(table_, nullptr);
+  }
+
+  [[nodiscard]] bool inRemoved(const std::string& name) { return t_.card(name).place == PLACE_REMOVED; }
+
+  TableFixture t_;
+  mainScene* table_ = nullptr;
+};
+
+TEST_F(TablePlay, ATapOnTheEmptyTableChangesNothingAndTwoQuickOnesUndo) {
+  t_.lay(smallGame());
+  // Beside the apex, where no card ever lies.
+  const engine::Vec2 empty(table_->pyramidRects[0].origin.x - 2.0f * table_->varCardSize.width,
+                           table_->pyramidRects[0].maxY() - 2.0f);
+  t_.tap(t_.centre(table_->stockFanRect));  // the queen goes to waste 1
+  t_.settle();
+  ASSERT_EQ(t_.card("QD").place, PLACE_TRASH1);
+
+  table_->varLastTouchLocation = empty;
+  EXPECT_FALSE(table_->onTouchProcessor());
+  EXPECT_EQ(t_.card("QD").place, PLACE_TRASH1);
+
+  t_.tap(empty);
+  t_.advance(0.15f);
+  t_.tap(empty);
+  t_.settle();
+  EXPECT_EQ(t_.card("QD").place, PLACE_STOCK);
+}
+
+TEST_F(TablePlay, TappingTwoPartnersRemovesThemAndTheSpritesFlyAway) {
+  t_.lay(smallGame());
+  t_.tapCard(21);
+  t_.settle();
+  EXPECT_TRUE(t_.card("5S").selected);
+  t_.tapCard(22);
+  t_.settle();
+  EXPECT_TRUE(inRemoved("5S"));
+  EXPECT_TRUE(inRemoved("8H"));
+  EXPECT_EQ(t_.spriteOf("8H")->position(), table_->removedRect.origin);
+  EXPECT_EQ(table_->hintCursor, 0);
+}
+
+TEST_F(TablePlay, ARefusedTapLeavesTheCardInPlaceAtItsDrawingOrder) {
+  t_.lay(coveredApex());
+  vkCardsController* apex = t_.spriteOf("3S");
+  const engine::Vec2 place = apex->position();
+  // The apex's top edge peeks out above the row in front of it.
+  const engine::Rect& rect = table_->pyramidRects[0];
+  t_.tap({rect.midX(), rect.maxY() - 2.0f});
+  t_.settle();
+  EXPECT_FALSE(t_.card("3S").selected);
+  EXPECT_EQ(t_.card("3S").place, PLACE_PYRAMID);
+  EXPECT_EQ(apex->position(), place);
+  EXPECT_EQ(apex->localZOrder(), table_->slotZOrder[0]);
+}
+
+TEST_F(TablePlay, DraggingACoveredCardDoesNothing) {
+  t_.lay(coveredApex());
+  vkCardsController* apex = t_.spriteOf("3S");
+  const engine::Rect& rect = table_->pyramidRects[0];
+  const engine::Vec2 place = apex->position();
+  t_.fx().touchBegan(1, {rect.midX(), rect.maxY() - 2.0f});
+  t_.advance(0.2f);
+  for (float dy : {-40.0f, -60.0f, -90.0f}) t_.fx().touchMoved(1, {rect.midX() + 80.0f, rect.maxY() + dy});
+  EXPECT_EQ(table_->draggedCard, nullptr);
+  EXPECT_EQ(apex->position(), place);
+  t_.fx().touchEnded(1, {rect.midX() + 80.0f, rect.maxY() - 90.0f});
+  t_.settle();
+  EXPECT_EQ(t_.card("3S").place, PLACE_PYRAMID);
+  EXPECT_EQ(apex->position(), place);
+}
+
+TEST_F(TablePlay, ADropOnACardThatDoesNotPairMakesNoMoveAndTheCardFliesBack) {
+  t_.lay(smallGame());
+  vkCardsController* five = t_.spriteOf("5S");
+  const engine::Vec2 place = five->position();
+  t_.drag(t_.slotPoint(21), t_.slotPoint(23));  // 5 onto 6
+  EXPECT_EQ(table_->draggedCard, five);
+  t_.settle();
+  EXPECT_EQ(t_.card("5S").place, PLACE_PYRAMID);
+  EXPECT_EQ(t_.card("6C").place, PLACE_PYRAMID);
+  EXPECT_EQ(five->position(), place);
+  EXPECT_FALSE(t_.spriteOf("6C")->cdGetSelected());
+}
+
+TEST_F(TablePlay, ADropOnItsPartnerHighlightsItAndRemovesThePair) {
+  t_.lay(smallGame());
+  const engine::Vec2 partner = t_.slotPoint(24);
+  t_.fx().touchBegan(1, t_.slotPoint(23));
+  t_.advance(0.2f);
+  const engine::Vec2 nudge(t_.slotPoint(23).x + 30.0f, t_.slotPoint(23).y + 30.0f);
+  t_.fx().touchMoved(1, nudge);
+  t_.fx().touchMoved(1, nudge);
+  t_.fx().touchMoved(1, partner);
+  vkCardsController* six = t_.spriteOf("6C");
+  EXPECT_EQ(table_->draggedCard, six);
+  EXPECT_EQ(six->localZOrder(), 50);
+  EXPECT_EQ(six->position(), engine::Vec2(partner.x - table_->varCardSize.width / 2.0f, partner.y));
+  EXPECT_EQ(table_->dropTarget, t_.spriteOf("7D"));
+  EXPECT_TRUE(t_.spriteOf("7D")->cdGetSelected());
+  t_.fx().touchEnded(1, partner);
+  t_.settle();
+  EXPECT_TRUE(inRemoved("6C"));
+  EXPECT_TRUE(inRemoved("7D"));
+  EXPECT_FALSE(t_.spriteOf("7D")->cdGetSelected());
+}
+
+TEST_F(TablePlay, AKingReleasedAnywhereIsRemoved) {
+  t_.lay(smallGame());
+  const engine::Vec2 far(t_.slotPoint(25).x, t_.slotPoint(25).y + 3.0f * table_->varCardSize.height);
+  t_.drag(t_.slotPoint(25), far);
+  t_.settle();
+  EXPECT_TRUE(inRemoved("KS"));
+}
+
+TEST_F(TablePlay, ASwipeOnTheStockDealsAndOneLeavingItDoesNot) {
+  t_.lay(smallGame());
+  const engine::Rect stock = table_->stockFanRect;
+  t_.drag(t_.centre(stock), t_.centre(stock));
+  t_.settle();
+  EXPECT_EQ(t_.card("QD").place, PLACE_TRASH1);
+
+  t_.lay(smallGame());
+  t_.drag(t_.centre(stock), t_.slotPoint(0));
+  t_.settle();
+  EXPECT_EQ(t_.card("QD").place, PLACE_STOCK);
+}
+
+TEST_F(TablePlay, AWholeGameIsWonByTouchesAlone) {
+  t_.lay(smallGame());
+  t_.tap(t_.centre(table_->stockFanRect));  // QD onto waste 1
+  t_.settle();
+  t_.tapCard(21);  // 5 + 8
+  t_.settle();
+  t_.tapCard(22);
+  t_.settle();
+  t_.drag(t_.slotPoint(23), t_.slotPoint(24));  // 6 + 7 by drag
+  t_.settle();
+  t_.tapCard(25);  // the king alone
+  t_.settle();
+  t_.tapCard(26);  // 4 + 9
+  t_.settle();
+  t_.tapCard(27);
+  t_.settle();
+  t_.tap(t_.centre(table_->waste1Rect));  // Q + A
+  t_.settle();
+  t_.tapCard(0);
+  t_.advance(0.05f);
+  EXPECT_TRUE(table_->engine->pmdCheckForVictory());
+  EXPECT_TRUE(table_->isScheduled("msMenuShowVitoria"));
+  for (const PyramidSlot& slot : table_->engine->pyramid) EXPECT_EQ(slot.card, nullptr);
+  EXPECT_GT(table_->engine->pontos, 0);
+}
+
+}  // namespace
