@@ -9,9 +9,6 @@
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/Label.h"
-#include "platform/engine/Sprite.h"
-#include "cardsLib/vkCardsController.h"
 #include "platform/engine/Settings.h"
 #include "platform/sdl/HeadlessBackend.h"
 #include "vwlib/vkLib.h"
@@ -197,14 +194,6 @@ void BM_TableFrameAlone(benchmark::State& state) {
   if (!stage.ok()) {
     state.SkipWithError("no headless table");
     return;
-  }
-  if (const char* probe = std::getenv("PROBE")) {
-    std::string p = probe;
-    mainScene& t = stage.table();
-    if (p == "deck") for (auto* c : t.varDeck) c->setVisible(false);
-    if (p == "slots") for (auto* c : t.slotPlaceholders) c->setVisible(false);
-    if (p == "bg" && t.varBackgroundSprite) t.varBackgroundSprite->setVisible(false);
-    if (p == "labels") for (auto* c : t.children()) if (dynamic_cast<engine::Label*>(c)) c->setVisible(false);
   }
   for (auto _ : state) {
     stage.director().setNeedsRedraw();
