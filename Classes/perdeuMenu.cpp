@@ -1,5 +1,6 @@
 #include "Classes/perdeuMenu.h"
 
+#include "Classes/menuPanelHelpers.h"
 #include "Classes/pmdEngine.h"
 #include "vwlib/vkLib.h"
 #include "vwlib/vwButton.h"
@@ -7,7 +8,6 @@
 #include "vwlib/vwLocalizedString.h"
 #include "vwlib/vwUtil.h"
 
-#include "platform/engine/Settings.h"
 #include "platform/engine/Sprite.h"
 
 #include <algorithm>
@@ -42,15 +42,12 @@ constexpr float kButtonsBottom = 0.52f;
 constexpr float kButtonWidth = 0.3f;
 constexpr float kButtonHeight = 0.1f;
 
+using menuPanel::setFontSize;
+using menuPanel::sizeOf;
+using menuPanel::storedDouble;
+
 void warn(const char* function, int line, const std::string& text) {
   vwUtil::vkuLogWarningL(function, kSourceFile, line, vwUtil::vkuFormat("%s", text.c_str()).c_str());
-}
-
-[[nodiscard]] engine::Size sizeOf(const engine::Node* node) { return node ? node->boundingBox().size : engine::Size(); }
-
-[[nodiscard]] double storedDouble(const std::string& key) {
-  const engine::Settings* settings = engine::Settings::instance();
-  return settings ? settings->getDoubleForKey(key, 0.0) : 0.0;
 }
 
 // The localized format of key with value, or the default format when the
@@ -74,12 +71,6 @@ vwLabel* addLabel(engine::Node* parent, const std::string& text, const char* fon
   label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   parent->addChild(label, z);
   return label;
-}
-
-void setFontSize(vwLabel* label, float size) {
-  engine::TTFConfig config = label->ttfConfig();
-  config.fontSize = size;
-  label->setTTFConfig(config);
 }
 
 }  // namespace
@@ -134,8 +125,7 @@ bool perdeuMenu::initLossMenu(vwMenuBaseSelector* selector, pmdEngine* engine) {
   if (!initMenu(selector)) return false;
   varEngine = engine;
 
-  const engine::Rect& safe = vkLib::varScreenSafeArea;
-  const float side = std::min(kPanelShare * safe.maxX(), kPanelShare * safe.maxY());
+  const float side = menuPanel::squareSide(kPanelShare);
   varPanel = engine::LayerColor::create(kPanelColor, side, side);
   if (!varPanel) return true;
   varPanel->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
@@ -260,15 +250,12 @@ void perdeuMenu::addDecorations() {
                                                                     std::pair{"loser_star2.png", kRestartX},
                                                                     std::pair{"loser_star.png", kNewGameX}};
   for (const auto& [frame, x] : decorations) {
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
+    engine::Sprite* sprite = menuPanel::stretchedSprite(frame, engine::Size(side, side),
+                                                        engine::Vec2(x * panel.width, 0.85f * panel.height));
     if (!sprite) {
       warn("addDecorations", __LINE__, vwUtil::vkuFormat("Missing image %s", frame));
       continue;
     }
-    const engine::Size image = sprite->contentSize();
-    if (image.width > 0.0f && image.height > 0.0f) sprite->setScale(side / image.width, side / image.height);
-    sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    sprite->setPosition(x * panel.width, 0.85f * panel.height);
     varPanel->addChild(sprite, 0);
   }
 }

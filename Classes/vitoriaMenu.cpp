@@ -1,5 +1,6 @@
 #include "Classes/vitoriaMenu.h"
 
+#include "Classes/menuPanelHelpers.h"
 #include "Classes/pmdEngine.h"
 #include "vwlib/vkLib.h"
 #include "vwlib/vwButton.h"
@@ -7,10 +8,8 @@
 #include "vwlib/vwLocalizedString.h"
 #include "vwlib/vwUtil.h"
 
-#include "platform/engine/Settings.h"
 #include "platform/engine/Sprite.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,21 +33,21 @@ constexpr int kRecordDepth = 15;
 constexpr int kBadgeDepth = 25;
 constexpr int kBadgeNumberDepth = 35;
 
+using menuPanel::setFontSize;
+using menuPanel::sizeOf;
+using menuPanel::storedDouble;
+
 void warn(const char* function, int line, const std::string& text) {
   vwUtil::vkuLogWarningL(function, kSourceFile, line, vwUtil::vkuFormat("%s", text.c_str()).c_str());
 }
 
 // A sprite of the sheet stretched to `size`, centred at `centre`; null (logged) when the frame is missing.
 engine::Sprite* addSprite(engine::Node* parent, const char* frame, engine::Size size, engine::Vec2 centre, int z) {
-  engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
+  engine::Sprite* sprite = menuPanel::stretchedSprite(frame, size, centre);
   if (!sprite) {
     warn("addSprite", __LINE__, vwUtil::vkuFormat("Missing image %s", frame));
     return nullptr;
   }
-  const engine::Size image = sprite->contentSize();
-  if (image.width > 0.0f && image.height > 0.0f) sprite->setScale(size.width / image.width, size.height / image.height);
-  sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  sprite->setPosition(centre);
   parent->addChild(sprite, z);
   return sprite;
 }
@@ -66,15 +65,6 @@ vwLabel* addFittedLabel(engine::Node* parent, const std::string& text, const cha
   return label;
 }
 
-void setFontSize(vwLabel* label, float size) {
-  if (!label) return;
-  engine::TTFConfig config = label->ttfConfig();
-  config.fontSize = size;
-  label->setTTFConfig(config);
-}
-
-[[nodiscard]] engine::Size sizeOf(const engine::Node* node) { return node ? node->boundingBox().size : engine::Size(); }
-
 // Puts `right` beside `left` (same height), `gap` between their boxes.
 void placeRightOf(const engine::Node* left, engine::Node* right, float gap) {
   if (!left || !right) return;
@@ -82,9 +72,12 @@ void placeRightOf(const engine::Node* left, engine::Node* right, float gap) {
   right->setPosition(x, left->position().y);
 }
 
-[[nodiscard]] double storedDouble(const std::string& key) {
-  const engine::Settings* settings = engine::Settings::instance();
-  return settings ? settings->getDoubleForKey(key, 0.0) : 0.0;
+// Puts `upper` with its left edge at `left`, `gap` above the top of `lower` (of `floor` without one).
+void placeAbove(const engine::Node* lower, engine::Node* upper, float left, float floor, float gap) {
+  if (!upper) return;
+  const engine::Size size = sizeOf(upper);
+  const float below = lower ? lower->position().y + sizeOf(lower).height * 0.5f : floor;
+  upper->setPosition(left + size.width * 0.5f, below + size.height * 0.5f + gap);
 }
 
 }  // namespace
@@ -110,10 +103,7 @@ vitoriaMenu* vitoriaMenu::create(vwMenuBaseSelector* selector, pmdEngine* engine
   return engine::autoreleased(menu);
 }
 
-float vitoriaMenu::panelSide() {
-  const engine::Rect& safe = vkLib::varScreenSafeArea;
-  return std::min(kPanelShare * safe.maxX(), kPanelShare * safe.maxY());
-}
+float vitoriaMenu::panelSide() { return menuPanel::squareSide(kPanelShare); }
 
 void vitoriaMenu::centrePanel() {
   if (!varPanel) return;
@@ -249,21 +239,9 @@ void vitoriaMenu::placeRecords() {
     varGamesRecordValue->setPosition(left + size.width * 0.5f, 0.525f * h + size.height * 0.5f);
   }
   placeRightOf(varGamesRecordValue, varGamesCaption, 0.01f * w);
-  if (varPointsRecordValue) {
-    const engine::Size size = sizeOf(varPointsRecordValue);
-    const float below = varGamesRecordValue
-                            ? varGamesRecordValue->position().y + sizeOf(varGamesRecordValue).height * 0.5f
-                            : 0.525f * h;
-    varPointsRecordValue->setPosition(left + size.width * 0.5f, below + size.height * 0.5f + 0.02f * h);
-  }
+  placeAbove(varGamesRecordValue, varPointsRecordValue, left, 0.525f * h, 0.02f * h);
   placeRightOf(varPointsRecordValue, varPointsRecordCaption, 0.01f * w);
-  if (varRecordsTitle) {
-    const engine::Size size = sizeOf(varRecordsTitle);
-    const float below = varPointsRecordValue
-                            ? varPointsRecordValue->position().y + sizeOf(varPointsRecordValue).height * 0.5f
-                            : 0.525f * h;
-    varRecordsTitle->setPosition(left + size.width * 0.5f, below + size.height * 0.5f + 0.012f * h);
-  }
+  placeAbove(varPointsRecordValue, varRecordsTitle, left, 0.525f * h, 0.012f * h);
 }
 
 void vitoriaMenu::placeRunPoints() {
