@@ -5,6 +5,8 @@
 #include "Classes/perdeuMenu.h"
 
 #include "Classes/pmdEngine.h"
+#include "tests/support/EndMenuFixture.h"
+#include "tests/support/MenuFixture.h"
 #include "tests/support/UiFixture.h"
 #include "vwlib/vwButton.h"
 #include "vwlib/vwLabel.h"
@@ -26,6 +28,13 @@
 
 namespace {
 
+using testsupport::loadInterfaceSheet;
+using testsupport::worldBox;
+using testsupport::middleOf;
+using testsupport::inside;
+using testsupport::Pixel;
+using testsupport::pixelAt;
+using testsupport::keep;
 using testsupport::UiFixture;
 
 std::string text(const char* key) { return vwLocalizedStringS(key, key); }
@@ -35,28 +44,6 @@ std::string counted(const char* key, long value) {
   std::string format = text(key);
   const size_t at = format.find("%ld");
   return at == std::string::npos ? format : format.replace(at, 3, std::to_string(value));
-}
-
-bool loadInterfaceSheet(int tier) {
-  const std::string sheet = "interfaceImages" + std::to_string(tier) + ".plist";
-  return engine::SpriteFrameCache::instance().addSpriteFramesWithFile(vwLocalizedStringS(sheet.c_str(), ""));
-}
-
-engine::Rect worldBox(const engine::Node* node) {
-  const engine::Vec2 low = node->convertToWorldSpace({0, 0});
-  const engine::Vec2 high = node->convertToWorldSpace({node->contentSize().width, node->contentSize().height});
-  return {low, engine::Size(high.x - low.x, high.y - low.y)};
-}
-
-engine::Vec2 middleOf(const engine::Node* node) {
-  const engine::Rect box = worldBox(node);
-  return {box.midX(), box.midY()};
-}
-
-bool inside(const engine::Rect& inner, const engine::Rect& outer) {
-  constexpr float e = 0.5f;
-  return inner.minX() >= outer.minX() - e && inner.maxX() <= outer.maxX() + e && inner.minY() >= outer.minY() - e &&
-         inner.maxY() <= outer.maxY() + e;
 }
 
 // The decorative sprite on the panel showing that frame.
@@ -69,28 +56,15 @@ const engine::Sprite* decoration(const perdeuMenu* menu, const char* frame) {
   return nullptr;
 }
 
-class LossMenu : public testing::Test {
+class LossMenu : public testsupport::EndMenuFixture<perdeuMenu> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ui_.sheetsLoaded());
-    ASSERT_TRUE(loadInterfaceSheet(1024));
+    EndMenuFixture::SetUp();
     engine_.level = 1;
     engine_.partidas = 3;
     engine_.pontos = 410;
     engine_.pontosAcumulados = 2260;
   }
-
-  perdeuMenu* open() {
-    perdeuMenu* menu = perdeuMenu::create(&ui_.receiver, &engine_);
-    EXPECT_NE(menu, nullptr);
-    if (menu) ui_.scene()->addChild(menu, 100);
-    return menu;
-  }
-
-  static void store(const char* key, double value) { engine::Settings::instance()->setDoubleForKey(key, value); }
-
-  UiFixture ui_{1920, 1080};
-  pmdEngine engine_;
 };
 
 TEST_F(LossMenu, IsASquareOfTheShorterSideCentredOnEveryScreen) {
@@ -260,22 +234,6 @@ TEST(LossMenuCounts, TakeOnlyFormatsWithOneNumber) {
 }
 
 // --- pictures -------------------------------------------------------------------
-
-struct Pixel {
-  uint8_t r, g, b;
-  bool operator==(const Pixel&) const = default;
-};
-
-Pixel pixelAt(const engine::Image& image, int x, int y) {
-  const std::size_t i = (std::size_t(image.height - 1 - y) * std::size_t(image.width) + std::size_t(x)) * 4;
-  return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
-}
-
-void keep(const engine::Image& image, const std::string& name) {
-  if (const char* dir = std::getenv("PYRAMID_MENU_SHOT_DIR")) {
-    EXPECT_TRUE(sdl::savePng(image, std::string(dir) + "/" + name));
-  }
-}
 
 TEST(LossMenuPictures, DrawTheGreySquareInTheMiddleOfEveryScreenShape) {
   struct Shape {

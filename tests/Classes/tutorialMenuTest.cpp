@@ -5,6 +5,7 @@
 
 #include "tests/support/EngineLogCapture.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/MenuFixture.h"
 #include "tests/support/UiFixture.h"
 #include "vwlib/vwButton.h"
 #include "vwlib/vwLocalizedString.h"
@@ -27,21 +28,15 @@
 
 namespace {
 
+using testsupport::worldBox;
+using testsupport::middleOf;
+using testsupport::Pixel;
+using testsupport::pixelAt;
+using testsupport::keep;
 using testsupport::RecordingReceiver;
 
 constexpr const char* kTutorialSheets[] = {"tutorial4096.plist", "tutorial2048.plist", "tutorial1024.plist",
                                            "tutorial512.plist"};
-
-engine::Rect worldBox(const engine::Node* node) {
-  const engine::Vec2 low = node->convertToWorldSpace({0, 0});
-  const engine::Vec2 high = node->convertToWorldSpace({node->contentSize().width, node->contentSize().height});
-  return {low, engine::Size(high.x - low.x, high.y - low.y)};
-}
-
-engine::Vec2 middleOf(const engine::Node* node) {
-  const engine::Rect box = worldBox(node);
-  return {box.midX(), box.midY()};
-}
 
 // A running scene with the button sheet, on a renderer with a chosen texture
 // limit, and an application object so texts are looked up.
@@ -241,22 +236,6 @@ TEST_F(Tutorial, IsCentredAgainAfterARotation) {
 }
 
 // --- pictures -------------------------------------------------------------------
-
-struct Pixel {
-  uint8_t r, g, b;
-  bool operator==(const Pixel&) const = default;
-};
-
-Pixel pixelAt(const engine::Image& image, int x, int y) {
-  const std::size_t i = (std::size_t(image.height - 1 - y) * std::size_t(image.width) + std::size_t(x)) * 4;
-  return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
-}
-
-void keep(const engine::Image& image, const std::string& name) {
-  if (const char* dir = std::getenv("PYRAMID_MENU_SHOT_DIR")) {
-    EXPECT_TRUE(sdl::savePng(image, std::string(dir) + "/" + name));
-  }
-}
 
 TEST(TutorialPictures, DrawEveryPageInTheMiddleOfEveryScreenShape) {
   struct Shape {

@@ -5,6 +5,8 @@
 #include "Classes/vitoriaMenu.h"
 
 #include "Classes/pmdEngine.h"
+#include "tests/support/EndMenuFixture.h"
+#include "tests/support/MenuFixture.h"
 #include "tests/support/UiFixture.h"
 #include "vwlib/vkLib.h"
 #include "vwlib/vwButton.h"
@@ -27,32 +29,16 @@
 
 namespace {
 
+using testsupport::loadInterfaceSheet;
+using testsupport::worldBox;
+using testsupport::middleOf;
+using testsupport::inside;
+using testsupport::Pixel;
+using testsupport::pixelAt;
+using testsupport::keep;
 using testsupport::UiFixture;
 
 std::string text(const char* key) { return vwLocalizedStringS(key, key); }
-
-bool loadInterfaceSheet(int tier) {
-  const std::string sheet = "interfaceImages" + std::to_string(tier) + ".plist";
-  return engine::SpriteFrameCache::instance().addSpriteFramesWithFile(vwLocalizedStringS(sheet.c_str(), ""));
-}
-
-// A node's box in the scene's space (no node here is rotated).
-engine::Rect worldBox(const engine::Node* node) {
-  const engine::Vec2 low = node->convertToWorldSpace({0, 0});
-  const engine::Vec2 high = node->convertToWorldSpace({node->contentSize().width, node->contentSize().height});
-  return {low, engine::Size(high.x - low.x, high.y - low.y)};
-}
-
-engine::Vec2 middleOf(const engine::Node* node) {
-  const engine::Rect box = worldBox(node);
-  return {box.midX(), box.midY()};
-}
-
-bool inside(const engine::Rect& inner, const engine::Rect& outer) {
-  constexpr float e = 0.5f;
-  return inner.minX() >= outer.minX() - e && inner.maxX() <= outer.maxX() + e && inner.minY() >= outer.minY() - e &&
-         inner.maxY() <= outer.maxY() + e;
-}
 
 void expectRect(const engine::Rect& actual, const engine::Rect& expected) {
   EXPECT_NEAR(actual.origin.x, expected.origin.x, 0.05f);
@@ -77,28 +63,15 @@ class RemovingReceiver : public vwMenuBaseSelector {
   std::vector<int> codes;
 };
 
-class VictoryMenu : public testing::Test {
+class VictoryMenu : public testsupport::EndMenuFixture<vitoriaMenu> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ui_.sheetsLoaded());
-    ASSERT_TRUE(loadInterfaceSheet(1024));
+    EndMenuFixture::SetUp();
     engine_.level = 1;
     engine_.partidas = 1;
     engine_.pontos = 320;
     engine_.pontosAcumulados = 1250;
   }
-
-  vitoriaMenu* open(vwMenuBaseSelector* receiver = nullptr) {
-    vitoriaMenu* menu = vitoriaMenu::create(receiver ? receiver : &ui_.receiver, &engine_);
-    EXPECT_NE(menu, nullptr);
-    if (menu) ui_.scene()->addChild(menu, 100);
-    return menu;
-  }
-
-  static void store(const char* key, double value) { engine::Settings::instance()->setDoubleForKey(key, value); }
-
-  UiFixture ui_{1920, 1080};
-  pmdEngine engine_;
 };
 
 TEST_F(VictoryMenu, IsASquareOfTheSafeAreaCentredOnEveryScreen) {
@@ -260,16 +233,6 @@ TEST_F(VictoryMenu, NeedsAnEngine) { EXPECT_EQ(vitoriaMenu::create(&ui_.receiver
 
 // --- pictures -------------------------------------------------------------------
 
-struct Pixel {
-  uint8_t r, g, b;
-  bool operator==(const Pixel&) const = default;
-};
-
-Pixel pixelAt(const engine::Image& image, int x, int y) {
-  const std::size_t i = (std::size_t(image.height - 1 - y) * std::size_t(image.width) + std::size_t(x)) * 4;
-  return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
-}
-
 // The first and last column of a row (y up) that differ from `background`.
 std::pair<int, int> drawnSpan(const engine::Image& image, int y, Pixel background) {
   int first = -1, last = -1;
@@ -279,12 +242,6 @@ std::pair<int, int> drawnSpan(const engine::Image& image, int y, Pixel backgroun
     last = x;
   }
   return {first, last};
-}
-
-void keep(const engine::Image& image, const std::string& name) {
-  if (const char* dir = std::getenv("PYRAMID_MENU_SHOT_DIR")) {
-    EXPECT_TRUE(sdl::savePng(image, std::string(dir) + "/" + name));
-  }
 }
 
 TEST(VictoryMenuPictures, DrawTheSquareInTheMiddleOfEveryScreenShape) {

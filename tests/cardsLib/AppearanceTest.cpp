@@ -22,12 +22,14 @@
 #include "platform/sdl/HeadlessBackend.h"
 #include "tests/support/CaptureStdout.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/MenuFixture.h"
 #include "tests/support/RecordingCardsScene.h"
 #include "tests/support/TempDir.h"
 #include "vwlib/vkLib.h"
 
 namespace {
 
+using testsupport::pixelAt;
 using testsupport::RecordingCardsScene;
 
 engine::Settings& settings() { return *engine::Settings::instance(); }
@@ -236,16 +238,6 @@ void layOutTable(RecordingCardsScene* scene, bool portrait) {
     const float row = static_cast<float>(3 - i / 13);
     card->setPosition(gapX + column * (width + gapX), gapY + row * (height + gapY));
   }
-}
-
-// One pixel of the frame, y up as in the scene.
-engine::Color4B pixelAt(const engine::Image& image, engine::Vec2 at) {
-  const float sx = static_cast<float>(image.width) / vkLib::varScreenSize.width;
-  const float sy = static_cast<float>(image.height) / vkLib::varScreenSize.height;
-  const int x = static_cast<int>(at.x * sx);
-  const int y = image.height - 1 - static_cast<int>(at.y * sy);
-  const size_t offset = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
-  return {image.rgba[offset], image.rgba[offset + 1], image.rgba[offset + 2], image.rgba[offset + 3]};
 }
 
 bool sameColour(engine::Color4B a, engine::Color3B b) {

@@ -5,6 +5,7 @@
 #include "cardsLib/optMenu.h"
 
 #include "tests/support/CaptureStdout.h"
+#include "tests/support/MenuFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UiFixture.h"
 #include "vwlib/vkLib.h"
@@ -27,25 +28,12 @@
 
 namespace {
 
+using testsupport::worldBox;
+using testsupport::middleOf;
+using testsupport::expectRect;
+using testsupport::pixelAt;
+using testsupport::inside;
 using testsupport::UiFixture;
-
-engine::Rect worldBox(const engine::Node* node) {
-  const engine::Vec2 low = node->convertToWorldSpace({0, 0});
-  const engine::Vec2 high = node->convertToWorldSpace({node->contentSize().width, node->contentSize().height});
-  return {low, engine::Size(high.x - low.x, high.y - low.y)};
-}
-
-engine::Vec2 middleOf(const engine::Node* node) {
-  const engine::Rect box = worldBox(node);
-  return {box.midX(), box.midY()};
-}
-
-void expectRect(const engine::Rect& actual, const engine::Rect& expected, const std::string& what = "") {
-  EXPECT_NEAR(actual.origin.x, expected.origin.x, 0.01f) << what;
-  EXPECT_NEAR(actual.origin.y, expected.origin.y, 0.01f) << what;
-  EXPECT_NEAR(actual.size.width, expected.size.width, 0.01f) << what;
-  EXPECT_NEAR(actual.size.height, expected.size.height, 0.01f) << what;
-}
 
 // The dialogs the menu holds as children.
 std::vector<GenericDialog*> dialogsOf(const optMenu* menu) {
@@ -448,23 +436,8 @@ optMenu* tableMenu(testsupport::UiFixture& ui) {
   return menu;
 }
 
-engine::Color4B pixelAt(const engine::Image& image, engine::Vec2 at) {
-  const float sx = static_cast<float>(image.width) / vkLib::varScreenSize.width;
-  const float sy = static_cast<float>(image.height) / vkLib::varScreenSize.height;
-  const int x = static_cast<int>(at.x * sx);
-  const int y = image.height - 1 - static_cast<int>(at.y * sy);
-  const size_t offset = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
-  return {image.rgba[offset], image.rgba[offset + 1], image.rgba[offset + 2], image.rgba[offset + 3]};
-}
-
 bool near(engine::Color4B a, engine::Color4B b) {
   return std::abs(a.r - b.r) < 3 && std::abs(a.g - b.g) < 3 && std::abs(a.b - b.b) < 3;
-}
-
-bool inside(const engine::Rect& inner, const engine::Rect& outer) {
-  constexpr float slack = 0.5f;
-  return inner.minX() >= outer.minX() - slack && inner.maxX() <= outer.maxX() + slack &&
-         inner.minY() >= outer.minY() - slack && inner.maxY() <= outer.maxY() + slack;
 }
 
 // Every caption of the pages lies inside its row or section and clear of the

@@ -5,6 +5,7 @@
 #include "cardsLib/optMenu.h"
 
 #include "tests/support/CaptureStdout.h"
+#include "tests/support/MenuFixture.h"
 #include "tests/support/UiFixture.h"
 #include "vwlib/vkLib.h"
 #include "vwlib/vwLabel.h"
@@ -21,6 +22,9 @@
 
 namespace {
 
+using testsupport::worldBox;
+using testsupport::middleOf;
+using testsupport::expectRect;
 using testsupport::UiFixture;
 
 constexpr float kSide = 1080;            // the panel on 1920 x 1080
@@ -28,24 +32,6 @@ constexpr float kRowW = 0.8f * kSide;    // 864
 constexpr float kRowH = 0.18f * kSide;   // 194.4
 constexpr float kMargin = 0.02f * 1920;  // 38.4
 constexpr float kPageH = 0.9f * kSide;   // 972
-
-engine::Rect worldBox(const engine::Node* node) {
-  const engine::Vec2 low = node->convertToWorldSpace({0, 0});
-  const engine::Vec2 high = node->convertToWorldSpace({node->contentSize().width, node->contentSize().height});
-  return {low, engine::Size(high.x - low.x, high.y - low.y)};
-}
-
-engine::Vec2 middleOf(const engine::Node* node) {
-  const engine::Rect box = worldBox(node);
-  return {box.midX(), box.midY()};
-}
-
-void expectRect(const engine::Rect& actual, const engine::Rect& expected, const std::string& what = "") {
-  EXPECT_NEAR(actual.origin.x, expected.origin.x, 0.01f) << what;
-  EXPECT_NEAR(actual.origin.y, expected.origin.y, 0.01f) << what;
-  EXPECT_NEAR(actual.size.width, expected.size.width, 0.01f) << what;
-  EXPECT_NEAR(actual.size.height, expected.size.height, 0.01f) << what;
-}
 
 template <class T>
 std::vector<T*> childrenOf(const engine::Node* node) {

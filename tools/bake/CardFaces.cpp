@@ -212,6 +212,16 @@ void drawAce(cairo_t* cr, const FaceStyle& st, int suit, double w, double h) {
   drawSuit(cr, suit, cx, cy, size, st.ink[suit]);
 }
 
+// A new path holding only the ellipse of radii rx and ry around (x, y).
+void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry) {
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, rx, ry);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+}
+
 // Half of a court figure above the centre line of its frame.
 void drawFigureHalf(cairo_t* cr, const FaceStyle& st, int suit, int rank, double fx, double fy, double fw, double fh) {
   const CourtPalette& p = st.court;
@@ -320,12 +330,7 @@ void drawFigureHalf(cairo_t* cr, const FaceStyle& st, int suit, int rank, double
     finish(p.skin);
   }
   // Collar.
-  cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_translate(cr, X(0), Y(vs));
-  cairo_scale(cr, 0.34 * k, 0.1 * k);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
+  ellipsePath(cr, X(0), Y(vs), 0.34 * k, 0.1 * k);
   finish(p.trim);
 
   cairo_save(cr);
@@ -347,12 +352,7 @@ void drawFigureHalf(cairo_t* cr, const FaceStyle& st, int suit, int rank, double
   cairo_new_path(cr);
   cairo_rectangle(cr, X(-0.08), Y(vh - 0.1), 0.16 * k, 0.16 * k);
   finish(p.skin);
-  cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_translate(cr, X(0), Y(vh));
-  cairo_scale(cr, 0.23 * k, 0.27 * k);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
+  ellipsePath(cr, X(0), Y(vh), 0.23 * k, 0.27 * k);
   finish(p.skin);
   // Beard for the king, fringe for the jack.
   if (who == 2) {

@@ -1,0 +1,40 @@
+// Small helpers the menu tests share: where a node lands in the scene, whether
+// one box holds another, the interface sheet of a tier, and reading or keeping
+// the pixels of a rendered frame.
+//
+//   EXPECT_TRUE(testsupport::inside(testsupport::worldBox(label), testsupport::worldBox(panel)));
+#pragma once
+
+#include "platform/engine/Backend.h"
+#include "platform/engine/Geometry.h"
+#include "platform/engine/Node.h"
+
+#include <cstdint>
+#include <string>
+
+namespace testsupport {
+
+// A node's box in the scene's space (no node in these tests is rotated).
+[[nodiscard]] engine::Rect worldBox(const engine::Node* node);
+[[nodiscard]] engine::Vec2 middleOf(const engine::Node* node);
+// True when inner lies within outer, half a point of slack on each side.
+[[nodiscard]] bool inside(const engine::Rect& inner, const engine::Rect& outer);
+// Each edge of actual within 0.01 of expected; what names the box in a failure.
+void expectRect(const engine::Rect& actual, const engine::Rect& expected, const std::string& what = "");
+
+// Loads interfaceImages<tier>.plist through its localized name.
+[[nodiscard]] bool loadInterfaceSheet(int tier);
+
+struct Pixel {
+  uint8_t r, g, b;
+  bool operator==(const Pixel&) const = default;
+};
+
+// The pixel at image column x and row y, y up.
+[[nodiscard]] Pixel pixelAt(const engine::Image& image, int x, int y);
+// The pixel under a point of the scene, y up as in the scene.
+[[nodiscard]] engine::Color4B pixelAt(const engine::Image& image, engine::Vec2 at);
+// Saves the frame as name in PYRAMID_MENU_SHOT_DIR when that is set.
+void keep(const engine::Image& image, const std::string& name);
+
+}  // namespace testsupport
