@@ -11,12 +11,14 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 class Event;
+class Node;
 class Scene;
 class Sprite;
 class Touch;
@@ -135,11 +137,15 @@ class mainScene : public vkCardsMainScene {
   [[nodiscard]] bool msAuxPopupShouldOpen() const;
   void msIntGameCenter(float delta);
   void msOpenGameCenter(float delta);
+  // The parameters of the "novojogo" analytics event.
+  [[nodiscard]] std::map<std::string, std::string> newGameParameters() const;
 
   // --- hints ----------------------------------------------------------------------
   void msRunHint(float delta);
   void msRunFirstHint(float delta);
   void msBlinkDica(float delta);
+  // The level 1 text of a hint pair of values x and y (y 0 for a lone King).
+  [[nodiscard]] static std::string msAuxHintText(int x, int y);
 
   // --- toolbar, commands, lifecycle ---------------------------------------------------
   void mscvkWBTouchEnded(engine::Touch* touch, engine::Event* event, vwButton* button) override;
@@ -216,7 +222,29 @@ class mainScene : public vkCardsMainScene {
   GenericDialog* openDialog = nullptr;  // the open generic dialog, or null
 
  private:
+  // --- commands ---
+  // msBlinkDica in 8 s when blinking is on.
+  void scheduleBlinkCheck();
+  // The leaderboards in 0.1 s, or the offer to enable them.
+  void scheduleLeaderboards();
+  // Removes the options menu; a changed level deals a new game in 0.2 s.
+  void closeOptionsMenu();
+  // Removes the loss menu and its house ad; the interstitial when asked for.
+  void closeLossMenu();
+  // The level of the next deal, stored; the first change of a visit warns.
+  void chooseLevel(int level);
+
   void readStoredSettings();
+  // The victory's records and achievement, stored and submitted.
+  void msAuxStoreLevelRecord();
+  void msAuxAwardAchievement();
+  void msAuxStoreGameCount();
+  void msAuxStoreGameRecord();
+  // The options menu and the dialog give way to the victory or loss menu.
+  void msAuxCloseForEndMenu();
+  // A jump in place of a table sprite, and the hint text shown and faded.
+  void msAuxJump(engine::Node* node, int jumps) const;
+  void msAuxShowHintText(const std::string& text);
   // Restores the saved game or deals; true when the saved game resumes.
   bool msAuxStartGame();
   void createPlaceholders();

@@ -3,7 +3,10 @@
 #include "Classes/mainScene.h"
 
 #include "Classes/pmdEngine.h"
+#include "Classes/perdeuMenu.h"
+#include "Classes/vitoriaMenu.h"
 #include "cardsLib/GenericDialog.h"
+#include "cardsLib/optMenu.h"
 #include "cardsLib/vkCardsController.h"
 #include "platform/analytics/vxAyInterface.h"
 #include "vwlib/vkLib.h"
@@ -17,15 +20,50 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "mainSceneCommands.cpp";
 constexpr float kMenuDelay = 0.1f;
 constexpr float kShuffleRedrawDelay = 0.5f;
+constexpr float kLevelDealDelay = 0.2f;
+constexpr float kBlinkDelay = 8.0f;
+constexpr float kFirstHintDelay = 1.5f;
 constexpr int kDialogZOrder = 100;
 constexpr int kGatherZOrder = 200;
+// The colour the table is created with, first among the table colours.
+constexpr int kDefaultTableColour = 1;
+// Face tiles of the options menu: 1 classic, 2 new, 3 none selected.
+constexpr int kFaceTileClassic = 1;
+constexpr int kFaceTileNew = 2;
+constexpr int kFaceTileNone = 3;
 
+// Codes of the dialogs and menus the table opens.
+constexpr int kLeaderboardYesCode = 1005;
+constexpr int kNewGameConfirmedCode = 1055;
+constexpr int kNewGameDeclinedCode = 1057;
+constexpr int kNewGameCode = 2001;
+constexpr int kRestartCode = 2003;
+constexpr int kCancelCode = 2004;
+constexpr int kVictoryContinueCode = 5003;
+constexpr int kTutorialCode = 5825;
+constexpr int kOptionsLeaderboardCode = 6007;
+constexpr int kLossNewGameCode = 21202;
+constexpr int kLossRestartCode = 21203;
+constexpr int kLossUndoCode = 21204;
 
-void logPending(const char* function) {
-  vwUtil::vkuLogDebugL(function, kSourceFile, __LINE__, vwUtil::vkuFormat("%s: not built yet", function).c_str());
+void storeBool(engine::Settings* store, const char* key, bool value) {
+  if (!store) return;
+  store->setBoolForKey(key, value);
+  store->flush();
+}
+
+void storeInteger(engine::Settings* store, const char* key, int value) {
+  if (!store) return;
+  store->setIntegerForKey(key, value);
+  store->flush();
+}
+
+[[nodiscard]] int faceTileOf(int currentCard) {
+  if (currentCard == vkCardsMainScene::FACES_NEW) return kFaceTileNew;
+  if (currentCard == vkCardsMainScene::FACES_CLASSIC) return kFaceTileClassic;
+  return kFaceTileNone;
 }
 
 }  // namespace
@@ -65,10 +103,7 @@ void mainScene::mscvkWBTouchEnded(engine::Touch*, engine::Event*, vwButton* butt
       break;
     }
     case kTagRanking:
-      if (gameCenterEnabled)
-        scheduleOnce([this](float delta) { msOpenGameCenter(delta); }, kMenuDelay, "msOpenGameCenter");
-      else
-        scheduleOnce([this](float delta) { msIntGameCenter(delta); }, kMenuDelay, "msIntGameCenter");
+      scheduleLeaderboards();
       break;
     default:
       break;
@@ -77,26 +112,194 @@ void mainScene::mscvkWBTouchEnded(engine::Touch*, engine::Event*, vwButton* butt
 
 bool mainScene::mscOnMenuButtonPressed(int code) {
   if (vkCardsMainScene::mscOnMenuButtonPressed(code)) return true;
+  if (!engine) return true;
   switch (code) {
-    case 2001:
+    case kLeaderboardYesCode:
+      onLeaderboardCliked();
+      storeBool(varSettingsStore, "varGameCenterEnabled", true);
+      gameCenterEnabled = true;
       msMenuHideNewGame();
-      msAuxNewGame(0.0f);
       break;
-    case 2003:
+    case kNewGameConfirmedCode:
+      msAuxNewGame(0.0f);
+      msMenuHideNewGame();
+      break;
+    case kNewGameDeclinedCode:
+      break;
+    case kNewGameCode:
+      msMenuHideNewGame();
+      if (!optionsMenu) {
+        openDialog = GenericDialog::createNewGameConfirmDialog(this, kNewGameConfirmedCode, kNewGameDeclinedCode);
+        if (openDialog)
+          addChild(openDialog, kDialogZOrder);
+        else
+          msAuxNewGame(0.0f);
+      }
+      scheduleBlinkCheck();
+      break;
+    case kRestartCode:
       msAuxRestartGame(0.0f);
       msMenuHideNewGame();
+      scheduleBlinkCheck();
       break;
-    case 2004:
+    case kCancelCode:
       msMenuHideNewGame();
       break;
-    default:
-      logPending("mscOnMenuButtonPressed");
+    case kVictoryContinueCode:
+      if (victoryMenu) {
+        victoryMenu->removeFromParentAndCleanup(true);
+        victoryMenu = nullptr;
+        mscHideHouseAd();
+        mscShowInterstitialAd();
+      }
+      msAuxNewGame(0.0f);
+      scheduleBlinkCheck();
+      break;
+    case kTutorialCode:
+      if (flagTutorial)
+        scheduleOnce([this](float delta) { msRunFirstHint(delta); }, kFirstHintDelay, "msRunFirstHint");
+      break;
+    case kOptionsLeaderboardCode:
+      scheduleLeaderboards();
+      closeOptionsMenu();
+      break;
+    case optMenu::kOrientationFree:
+      engine::log("setOrientationLockFree ------------------");
+      setOrientationLockFree();
+      break;
+    case optMenu::kOrientationPortrait:
+      engine::log("setOrientationLockPortrait ------------------");
+      setOrientationLockPortrait();
+      break;
+    case optMenu::kOrientationLandscape:
+      engine::log("setOrientationLockLandscape ------------------");
+      setOrientationLockLandscape();
+      break;
+    case kLossNewGameCode:
+      interstitialAfterLossMenu = true;
+      msAuxNewGame(0.0f);
+      closeLossMenu();
+      scheduleBlinkCheck();
+      break;
+    case kLossRestartCode:
+      interstitialAfterLossMenu = true;
+      msAuxRestartGame(0.0f);
+      closeLossMenu();
+      break;
+    case kLossUndoCode:
+      interstitialAfterLossMenu = false;
+      msAuxUndoGame(0.0f);
+      closeLossMenu();
+      break;
+    case optMenu::kBackCode:
+      closeOptionsMenu();
+      break;
+    case optMenu::kResetConfirmedCode:
+      if (optionsMenu) optionsMenu->mnResetConfiguration();
+      break;
+    case optMenu::kSoundOnCode:
+    case optMenu::kSoundOffCode:
+      varSoundEnabled = code == optMenu::kSoundOnCode;
+      storeBool(varSettingsStore, "flagSoundEnabled", varSoundEnabled);
+      break;
+    case optMenu::kLevel1Code:
+    case optMenu::kLevel2Code:
+    case optMenu::kLevel3Code:
+      chooseLevel(code - optMenu::kLevel1Code + 1);
+      break;
+    case optMenu::kHelpOnCode:
+    case optMenu::kHelpOffCode:
+      dicaSelec = code == optMenu::kHelpOnCode;
+      storeBool(varSettingsStore, "varDicaSelec", dicaSelec);
+      msDoMoveElements(0.0f);
+      break;
+    case optMenu::kRightHandedCode:
+    case optMenu::kLeftHandedCode:
+      organizacao = code == optMenu::kRightHandedCode ? 1 : 2;
+      storeInteger(varSettingsStore, "varOrganizacao", organizacao);
+      msDoLayout(0.0f);
+      msDoMoveElements(0.0f);
+      break;
+    case optMenu::kSupportWebsiteTag:
+      auxOpenHelpSite();
+      break;
+    case optMenu::kDialogDismissedCode:
+      msMenuHideNewGame();
+      break;
+    default:  // 555002, 555008, 555013 .. 555024 and anything unknown
       break;
   }
   return true;
 }
 
-void mainScene::msMenuShowConfig(float) { logPending("msMenuShowConfig"); }
+void mainScene::msMenuShowConfig(float) {
+  if (!msAuxPopupShouldOpen()) return;
+  optMenu* menu = optMenu::create(this);
+  if (!menu) {
+    vwUtil::vkuLogErrorL("msMenuShowConfig", "mainSceneCommands.cpp", __LINE__, "the options menu cannot be made");
+    return;
+  }
+  optionsMenu = menu;
+
+  const int config = menu->mnAddConfigMenu();
+  menu->mnAddHelpViewToLeftMenuIndex(config, dicaSelec);
+  menu->mnAddSoundViewToLeftMenuIndex(config, varSoundEnabled);
+  menu->mnAddPlayerViewToLeftMenuIndex(config, organizacao);
+  const int storedLevel = varSettingsStore ? varSettingsStore->getIntegerForKey("varLevel", 1) : 1;
+  menu->mnAddLevelViewToLeftMenuIndex(config, storedLevel);
+  const int orientation = varSettingsStore
+                              ? varSettingsStore->getIntegerForKey("varCurrentOrientation", optMenu::kOrientationFree)
+                              : optMenu::kOrientationFree;
+  menu->mnAddOrientationViewToLeftMenuIndex(config, orientation);
+
+  const int visual = menu->mnAddVisualConfigMenu();
+  menu->mnAddVisualToLeftMenuIndex(visual, true, faceTileOf(varCurrentCard), true, varBackDesign, true,
+                                   varBackgroundColors, varBackgroundIndex, kDefaultTableColour);
+
+  const int help = menu->mnAddHelpConfigMenu();
+  menu->mnAddHelpComponentsToLeftMenuIndex(help);
+
+  configWarningPending = true;
+  addChild(menu, kMenuZOrder);
+  if (dicaSelec) unschedule(kBlinkKey);
+}
+
+void mainScene::scheduleBlinkCheck() {
+  if (!dicaSelec) return;
+  unschedule(kBlinkKey);
+  scheduleOnce([this](float delta) { msBlinkDica(delta); }, kBlinkDelay, kBlinkKey);
+}
+
+void mainScene::scheduleLeaderboards() {
+  if (gameCenterEnabled)
+    scheduleOnce([this](float delta) { msOpenGameCenter(delta); }, kMenuDelay, "msOpenGameCenter");
+  else
+    scheduleOnce([this](float delta) { msIntGameCenter(delta); }, kMenuDelay, "msIntGameCenter");
+}
+
+void mainScene::closeOptionsMenu() {
+  if (!optionsMenu) return;
+  optionsMenu->removeFromParentAndCleanup(true);
+  optionsMenu = nullptr;
+  if (engine->level != engine->newLevel)
+    scheduleOnce([this](float delta) { msAuxNewGame(delta); }, kLevelDealDelay, "msAuxNewGame");
+}
+
+void mainScene::closeLossMenu() {
+  if (!lossMenu) return;
+  lossMenu->removeFromParentAndCleanup(true);
+  lossMenu = nullptr;
+  mscHideHouseAd();
+  if (interstitialAfterLossMenu) mscShowInterstitialAd();
+}
+
+void mainScene::chooseLevel(int level) {
+  engine->pmdSetNewLevel(level, false);
+  storeInteger(varSettingsStore, "varLevel", level);
+  if (!configWarningPending) return;
+  configWarningPending = false;
+  if (optionsMenu) optionsMenu->showNewConfigWarning();
+}
 
 void mainScene::msAuxShuffle() {
   if (!engine->pmdShuffleEnabled()) return;
@@ -146,10 +349,16 @@ void mainScene::mcsEvScreenRotate() {
   scheduleOnce([this](float delta) { msDoLayout(delta); }, kMenuDelay, kLayoutKey);
 }
 
-void mainScene::mscFixAdPos(float) { logPending("mscFixAdPos"); }
+void mainScene::mscFixAdPos(float) {
+  if (!varAdHouse) return;
+  if (victoryMenu)
+    mscSetAdPos(victoryMenu->gmGetAdPosition());
+  else if (lossMenu)
+    mscSetAdPos(lossMenu->gmGetAdPosition());
+}
 
 void mainScene::ADCEVOnCloseAdInterstitial() {
   unschedule(kBlinkKey);
-  if (dicaSelec) scheduleOnce([this](float delta) { msBlinkDica(delta); }, 8.0f, kBlinkKey);
+  scheduleBlinkCheck();
   vkCardsMainScene::ADCEVOnCloseAdInterstitial();
 }

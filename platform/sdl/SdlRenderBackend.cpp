@@ -25,6 +25,64 @@ SDL_Vertex sdlVertex(const engine::Vertex& v) {
 
 }  // namespace
 
+// A textured rectangle: two triangles over four corners, edges along the
+// axes in both position and texture coordinates (not mirrored), one colour.
+struct SdlRenderBackend::AxisAlignedQuad {
+  SDL_FPoint min;
+  SDL_FPoint max;
+  SDL_FPoint uvMin;
+  SDL_FPoint uvMax;
+  SDL_Color color;
+};
+
+namespace {
+
+using AxisAlignedQuad = SdlRenderBackend::AxisAlignedQuad;
+
+bool sameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+std::optional<AxisAlignedQuad> axisAlignedQuad(std::span<const SDL_Vertex> vertices) {
+  if (vertices.size() != 6) return std::nullopt;
+  AxisAlignedQuad quad{vertices[0].position, vertices[0].position, vertices[0].tex_coord,
+                       vertices[0].tex_coord, vertices[0].color};
+  for (const SDL_Vertex& v : vertices) {
+    if (!sameColor(v.color, quad.color)) return std::nullopt;
+    quad.min = {std::min(quad.min.x, v.position.x), std::min(quad.min.y, v.position.y)};
+    quad.max = {std::max(quad.max.x, v.position.x), std::max(quad.max.y, v.position.y)};
+    quad.uvMin = {std::min(quad.uvMin.x, v.tex_coord.x), std::min(quad.uvMin.y, v.tex_coord.y)};
+    quad.uvMax = {std::max(quad.uvMax.x, v.tex_coord.x), std::max(quad.uvMax.y, v.tex_coord.y)};
+  }
+  if (!(quad.min.x < quad.max.x && quad.min.y < quad.max.y && quad.uvMin.x < quad.uvMax.x &&
+        quad.uvMin.y < quad.uvMax.y)) {
+    return std::nullopt;
+  }
+  // Corners numbered 0..3 (bit 0: right, bit 1: bottom). Each triangle has
+  // three of them; SDL copies the pair as a rectangle only when both share
+  // the top-left to bottom-right diagonal (the other split it draws as two
+  // triangles), so the corners left out must be top-right and bottom-left.
+  int missing[2] = {6, 6};
+  int seen[2] = {0, 0};
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const SDL_Vertex& v = vertices[i];
+    const bool right = v.position.x == quad.max.x;
+    const bool bottom = v.position.y == quad.max.y;
+    if ((!right && v.position.x != quad.min.x) || (!bottom && v.position.y != quad.min.y)) return std::nullopt;
+    if (v.tex_coord.x != (right ? quad.uvMax.x : quad.uvMin.x) ||
+        v.tex_coord.y != (bottom ? quad.uvMax.y : quad.uvMin.y)) {
+      return std::nullopt;
+    }
+    const int corner = (right ? 1 : 0) | (bottom ? 2 : 0);
+    const size_t triangle = i / 3;
+    if ((seen[triangle] & (1 << corner)) != 0) return std::nullopt;
+    seen[triangle] |= 1 << corner;
+    missing[triangle] -= corner;
+  }
+  if (missing[0] * missing[1] != 2) return std::nullopt;  // one left out 1, the other 2
+  return quad;
+}
+
+}  // namespace
+
 std::shared_ptr<SdlRenderBackend> SdlRenderBackend::createHeadless(int width, int height) {
   if (width <= 0 || height <= 0) {
     SDL_SetError("headless size %dx%d is not positive", width, height);
@@ -142,6 +200,70 @@ bool SdlRenderBackend::flattenVertices(std::span<const engine::Vertex> vertices,
   return true;
 }
 
+void SdlRenderBackend::setPreparedQuadBudget(size_t bytes) { context_->preparedQuads.setBudget(bytes); }
+
+size_t SdlRenderBackend::preparedQuadCount() const { return context_->preparedQuads.size(); }
+
+void SdlRenderBackend::drawTexturedTriangles(SDL_Texture* texture, engine::BlendMode blend) {
+  // Pairs of triangles in turn, as SDL's software renderer takes them: a pair
+  // forming a quad is copied prepared; the triangles between such quads go to
+  // SDL together, so it sees them in the same pairs.
+  const std::span<const SDL_Vertex> all(vertexBuffer_);
+  size_t runStart = 0;
+  const auto drawRunUpTo = [&](size_t end) {
+    if (end > runStart) {
+      SDL_RenderGeometry(sdlRenderer(), texture, all.data() + runStart, static_cast<int>(end - runStart), nullptr, 0);
+    }
+    runStart = end;
+  };
+  size_t first = 0;
+  while (first + 3 <= all.size()) {
+    const std::optional<AxisAlignedQuad> quad =
+        first + 6 <= all.size() ? axisAlignedQuad(all.subspan(first, 6)) : std::nullopt;
+    if (!quad) {
+      first += 3;
+      continue;
+    }
+    drawRunUpTo(first);
+    if (drawPreparedQuad(texture, *quad, blend)) runStart = first + 6;
+    first += 6;
+  }
+  drawRunUpTo(all.size());
+}
+
+bool SdlRenderBackend::drawPreparedQuad(SDL_Texture* texture, const AxisAlignedQuad& quad,
+                                        engine::BlendMode blend) {
+  if (quad.uvMin.x < 0.0f || quad.uvMin.y < 0.0f || quad.uvMax.x > 1.0f || quad.uvMax.y > 1.0f) {
+    return false;
+  }
+  int textureWidth = 0;
+  int textureHeight = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0) return false;
+  // The rectangles SDL's software renderer copies for such a quad (truncated
+  // as it does), so both draw the same pixels.
+  const float width = static_cast<float>(textureWidth);
+  const float height = static_cast<float>(textureHeight);
+  SDL_Rect source;
+  source.x = static_cast<int>(quad.uvMin.x * width);
+  source.y = static_cast<int>(quad.uvMin.y * height);
+  source.w = static_cast<int>(quad.uvMax.x * width - static_cast<float>(source.x));
+  source.h = static_cast<int>(quad.uvMax.y * height - static_cast<float>(source.y));
+  const SDL_Rect target{static_cast<int>(quad.min.x), static_cast<int>(quad.min.y),
+                        static_cast<int>(quad.max.x - quad.min.x), static_cast<int>(quad.max.y - quad.min.y)};
+  if (source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) return false;
+  const SDL_Color& c = quad.color;
+  const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  // An unscaled, untinted copy is already a plain blit.
+  if (untinted && source.w == target.w && source.h == target.h) return false;
+
+  const PreparedQuadCache::Key key{texture, source, target.w, target.h, c};
+  const std::optional<PreparedQuadCache::Prepared> prepared = context_->preparedQuads.find(sdlRenderer(), key);
+  if (!prepared) return false;
+  const bool replaces = blend == engine::BlendMode::Alpha && prepared->opaque;
+  SDL_SetTextureBlendMode(prepared->texture, replaces ? SDL_BLENDMODE_NONE : sdlBlendMode(blend));
+  return SDL_RenderCopy(sdlRenderer(), prepared->texture, nullptr, &target) == 0;
+}
+
 void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
                                      std::span<const engine::Vertex> vertices,
                                      std::span<const int> indices, engine::BlendMode blend) {
@@ -159,6 +281,10 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
   SDL_SetRenderDrawBlendMode(renderer, mode);
   // A bad index spoils the whole call, as it would in SDL.
   if (!flattenVertices(vertices, indices) || vertexBuffer_.empty()) return;
+  if (software_ && sdlTexture != nullptr && context_->preparedQuads.budget() > 0) {
+    drawTexturedTriangles(sdlTexture, blend);
+    return;
+  }
 
   // NOTE: SDL's software renderer fills an untextured pair of triangles that
   // forms a rectangle with a blend mode of its own choosing (by alpha); one

@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlRuntime.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
@@ -51,10 +52,17 @@ class SdlRenderBackend final : public engine::RenderBackend {
   [[nodiscard]] bool isHeadless() const { return window_ == nullptr; }
   [[nodiscard]] long framesFinished() const { return framesFinished_; }
 
+  // Software renderer: textured axis-aligned quads of one colour are drawn
+  // from textures scaled and tinted once, kept within this many bytes (least
+  // recently used go first; zero draws every quad through SDL directly).
+  void setPreparedQuadBudget(size_t bytes);
+  [[nodiscard]] size_t preparedQuadCount() const;
+
   // Shared with the textures, which must not outlive the SDL_Renderer they
   // belong to: they hold it weakly and skip destroying themselves once the
   // renderer (which frees all its textures) is gone.
   struct Context;
+  struct AxisAlignedQuad;
 
  private:
   explicit SdlRenderBackend(std::shared_ptr<Context> context, std::shared_ptr<Window> window);
@@ -65,6 +73,10 @@ class SdlRenderBackend final : public engine::RenderBackend {
   [[nodiscard]] engine::Image readCurrentTarget() const;
   // The triangles' vertices one after the other; false for a bad index.
   bool flattenVertices(std::span<const engine::Vertex> vertices, std::span<const int> indices);
+  // Software renderer: the flattened vertices, quads from prepared textures.
+  void drawTexturedTriangles(SDL_Texture* texture, engine::BlendMode blend);
+  // False when the quad cannot be drawn prepared (draw it as triangles then).
+  bool drawPreparedQuad(SDL_Texture* texture, const AxisAlignedQuad& quad, engine::BlendMode blend);
 
   std::shared_ptr<Context> context_;
   std::shared_ptr<Window> window_;  // null when headless

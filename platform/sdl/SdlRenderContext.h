@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/engine/Backend.h"
+#include "platform/sdl/PreparedQuadCache.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlRenderBackend.h"
 #include "platform/sdl/SdlRuntime.h"
@@ -12,13 +13,14 @@
 
 namespace sdl {
 
-// Declared in the order of set-up: destroyed renderer first, then its
-// surface, the window and last the runtime.
+// Declared in the order of set-up: destroyed prepared quads first, then the
+// renderer, its surface, the window and last the runtime.
 struct SdlRenderBackend::Context {
   SdlRuntime runtime;
   std::shared_ptr<Window> window;  // null when headless
   SurfacePtr surface;              // headless: the picture itself
   RendererPtr renderer;
+  PreparedQuadCache preparedQuads;  // software renderers only
 };
 
 // A texture of one renderer. Destroying it after its renderer is harmless.
@@ -28,7 +30,10 @@ class SdlTexture final : public engine::Texture {
              int height)
       : owner_(std::move(owner)), texture_(texture), width_(width), height_(height) {}
   ~SdlTexture() override {
-    if (auto owner = owner_.lock()) SDL_DestroyTexture(texture_);
+    if (auto owner = owner_.lock()) {
+      owner->preparedQuads.forget(texture_);
+      SDL_DestroyTexture(texture_);
+    }
   }
   SdlTexture(const SdlTexture&) = delete;
   SdlTexture& operator=(const SdlTexture&) = delete;

@@ -12,8 +12,9 @@ namespace sdl {
 std::shared_ptr<engine::Texture> SdlRenderBackend::textureFromArgb(const void* pixels, int pitch,
                                                                    int width, int height) {
   if (width <= 0 || height <= 0 || width > maxTextureSize() || height > maxTextureSize()) return nullptr;
-  SDL_Texture* texture = SDL_CreateTexture(sdlRenderer(), SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_STATIC, width, height);
+  // Streaming on the software renderer: prepared quads read the pixels back.
+  const int access = software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+  SDL_Texture* texture = SDL_CreateTexture(sdlRenderer(), SDL_PIXELFORMAT_ARGB8888, access, width, height);
   if (texture == nullptr) return nullptr;
   auto result = std::make_shared<SdlTexture>(context_, texture, width, height);
   if (SDL_UpdateTexture(texture, nullptr, pixels, pitch) != 0) return nullptr;

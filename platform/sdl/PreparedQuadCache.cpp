@@ -1,0 +1,149 @@
+#include "platform/sdl/PreparedQuadCache.h"
+
+#include <functional>
+
+namespace sdl {
+
+namespace {
+
+uint32_t packed(SDL_Color c) {
+  return uint32_t{c.r} << 24 | uint32_t{c.g} << 16 | uint32_t{c.b} << 8 | uint32_t{c.a};
+}
+
+// Rounded a * b / 255.
+uint32_t modulate(uint32_t a, uint32_t b) {
+  const uint32_t product = a * b + 128;
+  return (product + (product >> 8)) >> 8;
+}
+
+// Multiplies ARGB8888 pixels by the colour (alpha stays straight); true when
+// every resulting pixel is opaque.
+bool tint(SDL_Surface* surface, SDL_Color color) {
+  const bool white = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+  bool opaque = true;
+  for (int y = 0; y < surface->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      uint32_t pixel = row[x];
+      if (!white) {
+        const uint32_t a = modulate(pixel >> 24, color.a);
+        const uint32_t r = modulate((pixel >> 16) & 0xff, color.r);
+        const uint32_t g = modulate((pixel >> 8) & 0xff, color.g);
+        const uint32_t b = modulate(pixel & 0xff, color.b);
+        pixel = a << 24 | r << 16 | g << 8 | b;
+        row[x] = pixel;
+      }
+      opaque = opaque && (pixel >> 24) == 0xff;
+    }
+  }
+  return opaque;
+}
+
+// The locked pixels of a streaming texture as a surface; unlocked on destruction.
+class LockedTexture {
+ public:
+  explicit LockedTexture(SDL_Texture* texture) : texture_(texture) {
+    int width = 0;
+    int height = 0;
+    Uint32 format = 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_QueryTexture(texture, &format, nullptr, &width, &height) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+      return;
+    }
+    locked_ = true;
+    surface_.reset(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                      SDL_PIXELFORMAT_ARGB8888));
+  }
+  ~LockedTexture() {
+    surface_.reset();
+    if (locked_) SDL_UnlockTexture(texture_);
+  }
+  LockedTexture(const LockedTexture&) = delete;
+  LockedTexture& operator=(const LockedTexture&) = delete;
+
+  [[nodiscard]] SDL_Surface* surface() const { return surface_.get(); }
+
+ private:
+  SDL_Texture* texture_;
+  bool locked_ = false;
+  SurfacePtr surface_;
+};
+
+}  // namespace
+
+bool PreparedQuadCache::Key::operator==(const Key& other) const {
+  return source == other.source && sourceRect.x == other.sourceRect.x &&
+         sourceRect.y == other.sourceRect.y && sourceRect.w == other.sourceRect.w &&
+         sourceRect.h == other.sourceRect.h && width == other.width && height == other.height &&
+         packed(color) == packed(other.color);
+}
+
+size_t PreparedQuadCache::KeyHash::operator()(const Key& key) const {
+  size_t hash = std::hash<const void*>{}(key.source);
+  for (const int part : {key.sourceRect.x, key.sourceRect.y, key.sourceRect.w, key.sourceRect.h,
+                         key.width, key.height, static_cast<int>(packed(key.color))}) {
+    hash = hash * 1000003u ^ std::hash<int>{}(part);
+  }
+  return hash;
+}
+
+std::optional<PreparedQuadCache::Prepared> PreparedQuadCache::find(SDL_Renderer* renderer, const Key& key) {
+  if (const auto hit = index_.find(key); hit != index_.end()) {
+    entries_.splice(entries_.begin(), entries_, hit->second);
+    return Prepared{hit->second->texture.get(), hit->second->opaque};
+  }
+  const size_t bytes = static_cast<size_t>(key.width) * static_cast<size_t>(key.height) * 4u;
+  if (key.width <= 0 || key.height <= 0 || bytes > budget_) return std::nullopt;
+  Entry entry{key, nullptr, false, bytes};
+  if (!prepare(renderer, key, entry)) return std::nullopt;
+  trimTo(budget_ - bytes);
+  entries_.push_front(std::move(entry));
+  index_.emplace(key, entries_.begin());
+  bytes_ += bytes;
+  return Prepared{entries_.front().texture.get(), entries_.front().opaque};
+}
+
+bool PreparedQuadCache::prepare(SDL_Renderer* renderer, const Key& key, Entry& entry) {
+  const LockedTexture source(key.source);
+  if (source.surface() == nullptr) return false;
+  entry.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        key.width, key.height));
+  if (!entry.texture) return false;
+  const LockedTexture target(entry.texture.get());
+  if (target.surface() == nullptr) return false;
+  // The same linear stretch SDL's software renderer does for a scaled copy.
+  SDL_Rect sourceRect = key.sourceRect;
+  if (SDL_SoftStretchLinear(source.surface(), &sourceRect, target.surface(), nullptr) != 0) return false;
+  entry.opaque = tint(target.surface(), key.color);
+  SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeNearest);
+  return true;
+}
+
+void PreparedQuadCache::forget(SDL_Texture* source) {
+  for (auto at = entries_.begin(); at != entries_.end();) {
+    const auto next = std::next(at);
+    if (at->key.source == source) erase(at);
+    at = next;
+  }
+}
+
+void PreparedQuadCache::clear() { trimTo(0); }
+
+void PreparedQuadCache::setBudget(size_t bytes) {
+  budget_ = bytes;
+  trimTo(budget_);
+}
+
+void PreparedQuadCache::erase(Entries::iterator at) {
+  bytes_ -= at->bytes;
+  index_.erase(at->key);
+  entries_.erase(at);
+}
+
+void PreparedQuadCache::trimTo(size_t bytes) {
+  while (bytes_ > bytes && !entries_.empty()) erase(std::prev(entries_.end()));
+}
+
+}  // namespace sdl

@@ -1,0 +1,76 @@
+// Software rendering only: SDL's software renderer scales, tints and blends a
+// textured rectangle slowly. This keeps, per (texture, source rectangle,
+// destination size, colour), a texture already scaled and tinted, so the
+// rectangle is drawn by a plain unscaled copy. Least recently used entries go
+// once the byte budget is exceeded; a source texture's entries go with it.
+#pragma once
+
+#include "platform/sdl/SdlHandles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <unordered_map>
+
+namespace sdl {
+
+class PreparedQuadCache {
+ public:
+  static constexpr size_t kDefaultBudgetBytes = size_t{64} * 1024 * 1024;
+
+  struct Key {
+    SDL_Texture* source = nullptr;
+    SDL_Rect sourceRect{};
+    int width = 0;  // destination size in pixels
+    int height = 0;
+    SDL_Color color{};
+    [[nodiscard]] bool operator==(const Key& other) const;
+  };
+
+  // A prepared texture (owned by the cache) and whether all its pixels are opaque.
+  struct Prepared {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+  };
+
+  PreparedQuadCache() = default;
+  PreparedQuadCache(const PreparedQuadCache&) = delete;
+  PreparedQuadCache& operator=(const PreparedQuadCache&) = delete;
+
+  // The entry for key, made on a miss; empty when it cannot be made or would
+  // not fit the budget (draw uncached then). Needs a streaming source texture.
+  [[nodiscard]] std::optional<Prepared> find(SDL_Renderer* renderer, const Key& key);
+  // Drops every entry made from source.
+  void forget(SDL_Texture* source);
+  void clear();
+  // Zero turns the cache off.
+  void setBudget(size_t bytes);
+
+  [[nodiscard]] size_t budget() const { return budget_; }
+  [[nodiscard]] size_t size() const { return entries_.size(); }
+  [[nodiscard]] size_t bytes() const { return bytes_; }
+
+ private:
+  struct KeyHash {
+    size_t operator()(const Key& key) const;
+  };
+  struct Entry {
+    Key key;
+    TexturePtr texture;
+    bool opaque = false;
+    size_t bytes = 0;
+  };
+  using Entries = std::list<Entry>;  // most recently used first
+
+  [[nodiscard]] static bool prepare(SDL_Renderer* renderer, const Key& key, Entry& entry);
+  void erase(Entries::iterator at);
+  void trimTo(size_t bytes);
+
+  Entries entries_;
+  std::unordered_map<Key, Entries::iterator, KeyHash> index_;
+  size_t budget_ = kDefaultBudgetBytes;
+  size_t bytes_ = 0;
+};
+
+}  // namespace sdl
