@@ -4,29 +4,75 @@
 #include "Classes/mainScene.h"
 
 #include "Classes/pmdEngine.h"
+#include "Classes/perdeuMenu.h"
+#include "Classes/vitoriaMenu.h"
 #include "cardsLib/GenericDialog.h"
+#include "cardsLib/optMenu.h"
 #include "cardsLib/vkCardsController.h"
 #include "platform/analytics/vxAyInterface.h"
 #include "vwlib/vkLib.h"
+#include "vwlib/vwLocalizedString.h"
 #include "vwlib/vwButton.h"
 #include "vwlib/vwUtil.h"
 #include "vxLibGames/vxLibraryEntry.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LayerColor.h"
 #include "platform/engine/MoveTo.h"
+#include "platform/engine/ScaleTo.h"
 #include "platform/engine/Settings.h"
+
+#include <array>
+#include <map>
+#include <string>
 
 namespace {
 
-constexpr const char* kSourceFile = "mainSceneGame.cpp";
 constexpr float kDealRedrawDelay = 0.9f;
 constexpr float kDealEndDelay = 1.4f;
 
-void logPending(const char* function) {
-  vwUtil::vkuLogDebugL(function, kSourceFile, __LINE__, vwUtil::vkuFormat("%s: not built yet", function).c_str());
-}
+constexpr float kVictoryMenuDelay = 0.2f;
+constexpr float kVictoryAnimationDelay = 0.2f;
+constexpr float kNewLevelDealDelay = 0.2f;
+constexpr float kLossMenuGrow = 0.1f;
+constexpr int kGameCenterYesCode = 1005;
+constexpr int kGameCenterNoCode = 665000;
+constexpr int kGameCenterDialogZOrder = 15000;
+constexpr const char* kShowVictoryKey = "msMenuShowVitoria";
+constexpr const char* kNewGameKey = "msAuxNewGame";
+constexpr int kLeaderboardGameRecord = 3;
+constexpr int kLeaderboardGames = 4;
+
+// Games played that earn an achievement, highest first, with the achievement's
+// number on the host and the flag kept in the settings.
+struct Achievement {
+  int64_t games;
+  int32_t index;
+  const char* flag;
+};
+constexpr std::array<Achievement, 5> kAchievements{{{1000, 4, "1000partidas"},
+                                                     {500, 3, "500partidas"},
+                                                     {100, 2, "100partidas"},
+                                                     {50, 1, "50partidas"},
+                                                     {10, 0, "10partidas"}}};
+
+const char* onOff(bool on) { return on ? "ligado" : "desligado"; }
 
 }  // namespace
+
+std::map<std::string, std::string> mainScene::newGameParameters() const {
+  return {
+      {"orientation", vkLib::varScreenOrientation == vkLib::ORIENTATION_LANDSCAPE ? "landscape" : "portrait"},
+      {"nivel", vwUtil::vkuFormat("%d", engine->level)},
+      {"gamecenter", onOff(gameCenterEnabled)},
+      {"auxilio", onOff(dicaSelec)},
+      {"som", onOff(varSoundEnabled)},
+      {"backcard", vwUtil::vkuFormat("%d", varBackDesign)},
+      {"jogador", organizacao == 1 ? "destro" : "canhoto"},
+      {"dianoite", onOff(varNightOverlay == nullptr || !varNightOverlay->isVisible())},
+  };
+}
+
 
 // --- deal, restart, undo -------------------------------------------------------
 
@@ -44,7 +90,8 @@ void mainScene::msAuxNewGame(float) {
   unschedule(kMoveElementsKey);
   scheduleOnce([this](float delta) { msDoMoveElements(delta); }, kDealRedrawDelay, kMoveElementsKey);
   scheduleOnce([this](float delta) { msAuxNewGameEnd(delta); }, kDealEndDelay, "msAuxNewGameEnd");
-  vxAyInterface::log("novojogo");
+  const std::map<std::string, std::string> parameters = newGameParameters();
+  vxAyInterface::log("novojogo", &parameters);
 }
 
 void mainScene::msAuxNewGameEnd(float) {
@@ -76,19 +123,123 @@ void mainScene::msAuxCheckVictory(float) {
     if (engine->pmdCheckHasLoose()) msMenuShowPerdeu();
     return;
   }
-  if (victoryMenu || isScheduled("msMenuShowVitoria")) return;
-  scheduleOnce([this](float delta) { msMenuShowVitoria(delta); }, 0.2f, "msMenuShowVitoria");
+  // One menu and one round of records per victory, however many checks follow.
+  if (victoryMenu || isScheduled(kShowVictoryKey)) return;
+  scheduleOnce([this](float delta) { msMenuShowVitoria(delta); }, kVictoryMenuDelay, kShowVictoryKey);
+  msAuxStoreLevelRecord();
+  msAuxAwardAchievement();
+  msAuxStoreGameCount();
+  varSettingsStore->flush();
+  msAuxStoreGameRecord();
 }
 
-void mainScene::msMenuShowVitoria(float) { logPending("msMenuShowVitoria"); }
+void mainScene::msAuxStoreLevelRecord() {
+  const int level = engine->level;
+  if (level < 1 || level > static_cast<int>(maxPontos.size())) return;
+  double& best = maxPontos[static_cast<size_t>(level - 1)];
+  const auto points = static_cast<double>(engine->pontosAcumulados);
+  if (!(best < points)) return;
+  best = points;
+  if (gameCenterEnabled) SetRecord(engine->pontosAcumulados, level - 1);
+  varSettingsStore->setDoubleForKey(vwUtil::vkuFormat("varMaxPontos%d", level - 1), best);
+}
 
-void mainScene::msMenuShowPerdeu() { logPending("msMenuShowPerdeu"); }
+void mainScene::msAuxAwardAchievement() {
+  const int64_t games = engine->partidas;
+  for (const Achievement& achievement : kAchievements) {
+    if (games < achievement.games || varSettingsStore->getBoolForKey(achievement.flag, false)) continue;
+    if (gameCenterEnabled) SetAchiv(achievement.index);
+    varSettingsStore->setBoolForKey(achievement.flag, true);
+    return;
+  }
+}
 
-void mainScene::msMenuHideVitoria() { logPending("msMenuHideVitoria"); }
+void mainScene::msAuxStoreGameCount() {
+  const auto games = static_cast<double>(engine->partidas);
+  varSettingsStore->setDoubleForKey("varPartidas", games);
+  if (!(maxPartidas < games)) return;
+  maxPartidas = games;
+  varSettingsStore->setDoubleForKey("varMaxPartidas", maxPartidas);
+  if (gameCenterEnabled) SetRecord(engine->partidas, kLeaderboardGames);
+}
 
-void mainScene::msMenuHidePerdeu() { logPending("msMenuHidePerdeu"); }
+void mainScene::msAuxStoreGameRecord() {
+  varSettingsStore->setDoubleForKey("varPartidaPontos", static_cast<double>(engine->pontosAcumulados));
+  const auto points = static_cast<double>(engine->pontos);
+  if (!(maxPartidaPontos < points)) return;
+  maxPartidaPontos = points;
+  varSettingsStore->setDoubleForKey("varMaxPartidaPontos", maxPartidaPontos);
+  if (gameCenterEnabled) SetRecord(engine->pontos, kLeaderboardGameRecord);
+}
 
-void mainScene::msMenuHideConfig() { logPending("msMenuHideConfig"); }
+void mainScene::msAuxCloseForEndMenu() {
+  if (optionsMenu) msMenuHideConfig();
+  msMenuHideNewGame();
+}
+
+void mainScene::msMenuShowVitoria(float) {
+  msAuxCloseForEndMenu();
+  if (victoryMenu || !engine) return;
+  victoryMenu = vitoriaMenu::create(this, engine.get());
+  if (!victoryMenu) {
+    engine::log("mainScene: the victory menu could not be created");
+    return;
+  }
+  addChild(victoryMenu, kMenuZOrder);
+  scheduleOnce([this](float delta) { mscRunVictoryAnimation(delta); }, kVictoryAnimationDelay,
+               "mscRunVictoryAnimation");
+  vxAyInterface::stopLogTimed("NewGame");
+  mscShowHouseAd();
+  mscSetAdPos(victoryMenu->gmGetAdPosition());
+  if (dicaSelec) unschedule(kBlinkKey);
+  if (flagTutorial) {
+    flagTutorial = false;
+    varSettingsStore->setBoolForKey("varFlagTutorial", false);
+    varSettingsStore->flush();
+    unschedule(kRunHintKey);
+  }
+}
+
+void mainScene::msMenuShowPerdeu() {
+  msAuxCloseForEndMenu();
+  if (lossMenu || !engine) return;
+  lossMenu = perdeuMenu::create(this, engine.get());
+  if (!lossMenu) {
+    engine::log("mainScene: the loss menu could not be created");
+    return;
+  }
+  addChild(lossMenu, kMenuZOrder);
+  lossMenu->setScale(0.1f);
+  lossMenu->runAction(engine::ScaleTo::create(kLossMenuGrow, 1.0f));
+  vxAyInterface::stopLogTimed("NewGame");
+  mscShowHouseAd();
+  mscSetAdPos(lossMenu->gmGetAdPosition());
+  if (dicaSelec) unschedule(kBlinkKey);
+}
+
+void mainScene::msMenuHideVitoria() {
+  if (!victoryMenu) return;
+  victoryMenu->removeFromParentAndCleanup(true);
+  victoryMenu = nullptr;
+  mscHideHouseAd();
+  mscShowInterstitialAd();
+}
+
+void mainScene::msMenuHidePerdeu() {
+  if (!lossMenu) return;
+  lossMenu->removeFromParentAndCleanup(true);
+  lossMenu = nullptr;
+  mscHideHouseAd();
+  if (interstitialAfterLossMenu) mscShowInterstitialAd();
+}
+
+void mainScene::msMenuHideConfig() {
+  if (!optionsMenu) return;
+  optionsMenu->removeFromParentAndCleanup(true);
+  optionsMenu = nullptr;
+  if (engine && engine->level != engine->newLevel)
+    scheduleOnce([this](float delta) { msAuxNewGame(delta); }, kNewLevelDealDelay, kNewGameKey);
+}
 
 void mainScene::msMenuHideNewGame() {
   if (!openDialog) return;
@@ -100,7 +251,13 @@ bool mainScene::msAuxPopupShouldOpen() const {
   return !optionsMenu && !openDialog && !victoryMenu && !lossMenu;
 }
 
-void mainScene::msIntGameCenter(float) { logPending("msIntGameCenter"); }
+// --- leaderboard service ---------------------------------------------------------------
+
+void mainScene::msIntGameCenter(float) {
+  if (!msAuxPopupShouldOpen()) return;
+  openDialog = GenericDialog::createYesNoDialog(this, vwLocalizedStringS("ENABLEGOOGLEGAMECENTER", ""),
+                                                kGameCenterYesCode, kGameCenterNoCode);
+  if (openDialog) addChild(openDialog, kGameCenterDialogZOrder);
+}
 
 void mainScene::msOpenGameCenter(float) { onLeaderboardCliked(); }
-
