@@ -53,8 +53,8 @@ test: build
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DPYRAMID_SANITIZE=OFF -DPYRAMID_BUILD_TESTS=OFF
-	cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)-bench/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+	cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks pyramid_resources
+	@for b in $(BUILD)-bench/bin/bench_*; do echo "== $$b"; PYRAMID_RES_DIR=$(abspath $(BUILD)-bench/res) $$b --benchmark_min_time=0.2 || exit 1; done
 
 # Every reader of outside input under libFuzzer (clang, ASan, UBSan), each
 # for FUZZ_SECONDS on a copy of its seed corpus in fuzz/corpus; fails on any

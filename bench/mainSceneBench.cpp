@@ -102,7 +102,7 @@ class Stage {
     return {r.midX(), r.origin.y + r.size.height * 0.9f};
   }
 
-  // A base row of pairs: 5+8 at 21/22, the rest left over.
+  // A base row pair, 5+8 at 21/22, and a lone 2 at the apex; the rest removed.
   void layPair() {
     pmdEngine& game = *table_->engine;
     game.pmdNewGame();
@@ -125,6 +125,7 @@ class Stage {
     };
     put(21, 4);       // five of spades
     put(22, 13 + 7);  // eight of hearts
+    put(0, 1);        // two of spades at the apex: the pair is no victory, so no menu covers the table
     for (Card& card : game.cards)
       if (card.place == PLACE_REMOVED) {
         card.index = static_cast<int64_t>(game.removed.size());
