@@ -75,9 +75,7 @@ class VictoryMenu : public testsupport::EndMenuFixture<vitoriaMenu> {
 };
 
 TEST_F(VictoryMenu, IsASquareOfTheSafeAreaCentredOnEveryScreen) {
-  const engine::Size screens[] = {{1024, 768}, {768, 1024}, {960, 640},  {640, 960},
-                                  {960, 540},  {540, 960},  {1080, 540}, {540, 1080}};
-  for (const engine::Size screen : screens) {
+  for (const engine::Size screen : testsupport::kEveryScreenShape) {
     SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
     ui_.fx().setVisibleSize(screen.width, screen.height);
     vitoriaMenu* menu = open();

@@ -14,6 +14,10 @@
 
 namespace testsupport {
 
+// The four screen shapes (4:3, 3:2, 16:9, 2:1), landscape and portrait.
+inline constexpr engine::Size kEveryScreenShape[] = {{1024, 768}, {768, 1024}, {960, 640},  {640, 960},
+                                                     {960, 540},  {540, 960},  {1080, 540}, {540, 1080}};
+
 // A node's box in the scene's space (no node in these tests is rotated).
 [[nodiscard]] engine::Rect worldBox(const engine::Node* node);
 [[nodiscard]] engine::Vec2 middleOf(const engine::Node* node);
