@@ -10,7 +10,7 @@ FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_RSS_MB ?= 2048
 
-.PHONY: all deps deps-fuzz configure build test bench fuzz play clean art-review
+.PHONY: all deps deps-fuzz configure build test bench fuzz play clean art-review install uninstall
 
 all: build
 
@@ -51,10 +51,14 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The performance report: a Release build of the benchmarks and the game,
+# then tools/bench-report.py runs them (the game under an Xvfb of its own)
+# and prints one `name: value unit` line per figure on standard output (the
+# build's messages go to standard error).
 bench: deps
-	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DPYRAMID_SANITIZE=OFF -DPYRAMID_BUILD_TESTS=OFF
-	cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks pyramid_resources
-	@for b in $(BUILD)-bench/bin/bench_*; do echo "== $$b"; PYRAMID_RES_DIR=$(abspath $(BUILD)-bench/res) $$b --benchmark_min_time=0.2 || exit 1; done
+	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DPYRAMID_SANITIZE=OFF -DPYRAMID_BUILD_TESTS=OFF >&2
+	@cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks pyramid pyramid_resources >&2
+	@tools/bench-report.py $(BUILD)-bench
 
 # Every reader of outside input under libFuzzer (clang, ASan, UBSan), each
 # for FUZZ_SECONDS on a copy of its seed corpus in fuzz/corpus; fails on any
@@ -75,6 +79,26 @@ play: build
 art-review: build
 	cmake --build $(BUILD) --target art-review
 	@echo "Contact sheets in $(BUILD)/art-review/"
+
+# Installs the program, its libraries, resources, menu entry and icon under
+# $(DESTDIR)$(PREFIX) (PREFIX=/usr/local by default); the list of what was put
+# in place is kept for `make uninstall`.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	awk -v destdir="$(DESTDIR)" '{ print destdir $$0 }' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+
+# Removes what the last `make install` of this build put in place.
+uninstall:
+	@if [ ! -f $(BUILD)/installed-files.txt ]; then \
+	  echo "Nothing to uninstall: no $(BUILD)/installed-files.txt (make install writes it)"; exit 1; \
+	fi
+	@while IFS= read -r file; do rm -f -- "$$file"; done < $(BUILD)/installed-files.txt
+	@grep -o '^.*/share/pyramid/' $(BUILD)/installed-files.txt | sort -u | while IFS= read -r dir; do \
+	  if [ -d "$$dir" ]; then find "$$dir" -depth -type d -empty -delete; fi; \
+	done
+	@rm -f $(BUILD)/installed-files.txt
+	@echo "Removed the files make install had put in place"
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(FUZZ_BUILD)

@@ -34,6 +34,13 @@ constexpr float kGainFadeDuration = 1.2f;
 
 void mainScene::msDoMoveElements(float) {
   if (!engine) return;
+  // The victory dance owns the deck until the next deal redraws the table; a
+  // layout pass meanwhile (the house ad's show event brings one) only
+  // refreshes the score column.
+  if (victoryMenu) {
+    drawLabels();
+    return;
+  }
   mscResetDeck();
   drawPyramid();
   for (auto [placeholder, rect] : {std::pair{stockPlaceholder, stockRect}, std::pair{waste1Placeholder, waste1Rect},

@@ -26,6 +26,8 @@ struct pmdSolverTable {
   int rebuildsLeft = 0;        // times the empty stock may still be rebuilt
   bool reshuffleLeft = false;  // the reshuffle has not been used yet
 
+  bool operator==(const pmdSolverTable&) const = default;
+
   // Copies the engine's table; the engine is only read.
   [[nodiscard]] static pmdSolverTable fromEngine(const pmdEngine& engine);
 

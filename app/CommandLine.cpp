@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/DevicePresets.h"
+#include "platform/host/KeyShortcuts.h"
 
 #include <cerrno>
 #include <charconv>
@@ -94,6 +95,12 @@ const std::map<std::string, ValueHandler>& valueOptions() {
          o.screenshot = value;
          return "";
        }},
+      {"--layout-dump",
+       [](const std::string& value, CommandLineOptions& o) -> std::string {
+         if (value.empty()) return "--layout-dump needs a file name";
+         o.layoutDump = value;
+         return "";
+       }},
       {"--after",
        [](const std::string& value, CommandLineOptions& o) -> std::string {
          o.after = secondsFrom(value);
@@ -181,7 +188,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 std::string usageText() {
   std::string text =
       "usage: pyramid [--size WxH | --device NAME] [--data-dir DIR] [--lang en|pt] [--seed N]\n"
-      "               [--fullscreen] [--screenshot FILE --after SECONDS] [--help] [--version]\n"
+      "               [--fullscreen] [--screenshot FILE --after SECONDS] [--layout-dump FILE]\n"
+      "               [--help] [--version]\n"
       "\n"
       "  --size WxH           window size in points, each side 64 to 16384\n"
       "  --device NAME        window shaped like a device's screen (below; default phone-16x9-landscape)\n"
@@ -192,6 +200,10 @@ std::string usageText() {
       "  --fullscreen         play on the whole screen\n"
       "  --screenshot FILE    save the picture as a PNG file SECONDS after the start, then quit\n"
       "  --after SECONDS      (with --screenshot)\n"
+      "  --layout-dump FILE   keep FILE up to date with where the cards, buttons and menus are in window\n"
+      "                       pixels, rewritten whenever the table has changed and settled\n"
+      "                       (one item a line: \"card ID VALUE SUIT PLACE INDEX up|down free|covered X Y W H\",\n"
+      "                       \"button NAME X Y W H\", \"menu KIND X Y W H\", \"menubutton TAG X Y W H ...\")\n"
       "  --help               show this text\n"
       "  --version            show the version\n"
       "\n"
@@ -203,9 +215,19 @@ std::string usageText() {
   }
   text +=
       "\n"
+      "keys (the game's own buttons are pressed, as a tap on them would; a key does nothing while its\n"
+      "button is hidden or under an open menu):\n";
+  for (const host::ShortcutHelp& key : host::shortcutHelp()) {
+    char line[128];
+    std::snprintf(line, sizeof line, "  %-22s %s\n", key.keys, key.action);
+    text += line;
+  }
+  text +=
+      "\n"
       "The window is the phone's screen: resizing it to the other shape turns the phone, minimising it\n"
-      "sends the game to the background. The mouse is one finger; Escape is the back key and the Menu\n"
-      "key the menu key. PYRAMID_RES_DIR names another resource folder.\n";
+      "sends the game to the background; its size and place are remembered in the data folder. The\n"
+      "mouse is one finger; Escape also reaches the game as the back key, the Menu key as the menu key.\n"
+      "PYRAMID_RES_DIR names another resource folder.\n";
   return text;
 }
 

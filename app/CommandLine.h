@@ -28,6 +28,7 @@ struct CommandLineOptions {
   bool fullscreen = false;
   std::optional<std::string> screenshot;
   std::optional<double> after;  // seconds, with screenshot
+  std::optional<std::string> layoutDump;  // file rewritten with the table's layout
   bool help = false;
   bool version = false;
 

@@ -1,5 +1,6 @@
 // Window shapes of the screens the game is laid out for: four ratios (4:3,
-// 3:2, 16:9, 2:1), each standing up or lying down, by name for --device.
+// 3:2, 16:9, 2:1), each as a phone and as a tablet, standing up or lying
+// down, by name for --device ("tablet-16x9-portrait").
 #pragma once
 
 #include <optional>

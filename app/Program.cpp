@@ -1,7 +1,9 @@
 #include "app/Program.h"
 
 #include "app/DataDirectory.h"
+#include "app/LayoutDump.h"
 #include "app/ResourceFolder.h"
+#include "app/VisibleButtons.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
@@ -13,6 +15,7 @@
 #include "platform/host/HostActivity.h"
 #include "platform/host/HostEventSource.h"
 #include "platform/host/SdlHostWindow.h"
+#include "platform/host/WindowGeometry.h"
 #include "platform/sdl/SdlRuntime.h"
 #include "platform/sdl/WindowBackend.h"
 #include "vxLibGames/vxLibraryEntry.h"
@@ -49,13 +52,10 @@ host::NativeEntryPoints gameEntryPoints() {
 }
 
 bool useResourceFolder(const std::string& program) {
-  const std::optional<std::string> folder = findResourceFolder(program, std::getenv("PYRAMID_RES_DIR"));
+  const char* environmentFolder = std::getenv("PYRAMID_RES_DIR");
+  const std::optional<std::string> folder = findResourceFolder(program, environmentFolder);
   if (!folder) {
-    const auto tried = resourceFolderCandidates(program);
-    std::fprintf(stderr,
-                 "pyramid: no game resources in %s or %s: build them with `make` (the bake) or name the folder "
-                 "in PYRAMID_RES_DIR\n",
-                 tried[0].c_str(), tried[1].c_str());
+    std::fprintf(stderr, "pyramid: %s\n", missingResourcesMessage(program, environmentFolder).c_str());
     return false;
   }
   engine::FileUtils& files = engine::FileUtils::instance();
@@ -99,7 +99,17 @@ bool hasDesktop() {
   return false;
 }
 
-std::optional<sdl::WindowBackend> openWindow(const CommandLineOptions& options) {
+// The window as the player last left it, unless the command line names a
+// shape or full screen, or that place is off the screen now.
+void placeAsRemembered(sdl::Window& window, const CommandLineOptions& options, const std::string& dataFolder) {
+  if (options.size || options.device || options.fullscreen) return;
+  const auto remembered = host::rememberedGeometryToUse(dataFolder, host::SdlHostWindow::displayBounds());
+  if (!remembered) return;
+  window.setSize(remembered->width, remembered->height);
+  window.setPosition(remembered->x, remembered->y);
+}
+
+std::optional<sdl::WindowBackend> openWindow(const CommandLineOptions& options, const std::string& dataFolder) {
   if (!hasDesktop()) return std::nullopt;
   const WindowSize size = options.windowSize();
   std::optional<sdl::WindowBackend> desktop =
@@ -122,7 +132,24 @@ std::optional<sdl::WindowBackend> openWindow(const CommandLineOptions& options) 
       }
     }
   }
+  placeAsRemembered(desktop->window(), options, dataFolder);
   return desktop;
+}
+
+// The window's place and size for the next run: as it is, or as it was
+// before it went full screen; nothing is written for a minimised window.
+void rememberGeometry(const host::SdlHostWindow& window, const host::HostActivity& activity) {
+  if (!activity.settings().savingEnabled || window.isMinimized()) return;
+  const std::optional<host::WindowGeometry> geometry =
+      window.isFullscreen() ? activity.windowedGeometry() : std::optional(window.geometry());
+  if (geometry) host::writeWindowGeometry(activity.settings().writableDirectory, *geometry);
+}
+
+// The desk's keys tap the visible buttons of the running table.
+std::optional<engine::Vec2> tapForShortcut(host::Shortcut shortcut) {
+  const engine::Director* director = engine::Director::instance();
+  if (!director) return std::nullopt;
+  return VisibleButtons(*director).tapFor(shortcut);
 }
 
 }  // namespace
@@ -136,16 +163,18 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
   settings.appVersion = PYRAMID_VERSION;
   settings.config = host::HostConfig::load();
 
-  std::optional<sdl::WindowBackend> desktop = openWindow(options);
+  std::optional<sdl::WindowBackend> desktop = openWindow(options, settings.writableDirectory);
   if (!desktop) return 1;
   auto window = std::make_shared<host::SdlHostWindow>(desktop->sharedWindow());
   host::HostActivity activity(window, gameEntryPoints(), host::Opener(), std::move(settings));
   activity.registerMethods();
   auto events = std::make_shared<host::HostEventSource>(desktop->backend().events, activity);
   if (options.screenshot) events->requestScreenshot(*options.screenshot, options.after.value_or(0.0));
+  events->setTapFinder(tapForShortcut);
 
   engine::Backend backend = desktop->backend();
   backend.events = events;
+  if (options.layoutDump) backend.events = std::make_shared<LayoutDump>(events, window, *options.layoutDump);
   engine::Director& director = engine::Director::createInstance();
   director.setBackend(backend);
   const host::PixelSize pixels = window->pixelSize();
@@ -159,6 +188,7 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
   } else {
     activity.start();
     status = application->run();
+    rememberGeometry(*window, activity);
   }
   const bool screenshotFailed = events->screenshotFailed();
   pyramidLibraryShutdown();

@@ -8,6 +8,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool holdsFinishedBake(const std::string& folder) {
+  std::error_code error;
+  return fs::is_regular_file(fs::path(folder) / kResourceIndex, error);
+}
+
+bool isSet(const char* environmentFolder) { return environmentFolder && *environmentFolder; }
+
 }  // namespace
 
 std::vector<std::string> resourceFolderCandidates(const std::string& programPath) {
@@ -19,12 +26,23 @@ std::vector<std::string> resourceFolderCandidates(const std::string& programPath
 }
 
 std::optional<std::string> findResourceFolder(const std::string& programPath, const char* environmentFolder) {
-  if (environmentFolder && *environmentFolder) return std::string(environmentFolder);
-  for (const std::string& folder : resourceFolderCandidates(programPath)) {
-    std::error_code error;
-    if (fs::is_regular_file(fs::path(folder) / kResourceIndex, error)) return folder;
+  if (isSet(environmentFolder)) {
+    if (holdsFinishedBake(environmentFolder)) return std::string(environmentFolder);
+    return std::nullopt;
   }
+  for (const std::string& folder : resourceFolderCandidates(programPath))
+    if (holdsFinishedBake(folder)) return folder;
   return std::nullopt;
+}
+
+std::string missingResourcesMessage(const std::string& programPath, const char* environmentFolder) {
+  if (isSet(environmentFolder))
+    return "no game resources in " + std::string(environmentFolder) +
+           ", the folder PYRAMID_RES_DIR names: point it at a baked resource folder (one holding " + kResourceIndex +
+           ") or unset it";
+  const std::vector<std::string> tried = resourceFolderCandidates(programPath);
+  return "no game resources in " + tried[0] + " or " + tried[1] +
+         ": build them with `make` (the bake) or name the folder in PYRAMID_RES_DIR";
 }
 
 std::string programPath(const char* argv0) {

@@ -14,10 +14,15 @@ inline constexpr const char* kResourceIndex = "index.txt";
 // The folders tried, in order, for a program at programPath.
 [[nodiscard]] std::vector<std::string> resourceFolderCandidates(const std::string& programPath);
 
-// The environment's folder when set (taken as it is: the user asked for it),
-// else the first candidate holding a finished bake; none when there is none.
+// The environment's folder when set, and then only that one (the user asked
+// for it, so a wrong one is said rather than passed over); else the first
+// candidate holding a finished bake; none when there is none.
 [[nodiscard]] std::optional<std::string> findResourceFolder(const std::string& programPath,
                                                             const char* environmentFolder);
+
+// What to tell the player when findResourceFolder found none: the folders
+// looked in and how to mend it.
+[[nodiscard]] std::string missingResourcesMessage(const std::string& programPath, const char* environmentFolder);
 
 // This program's own path (/proc/self/exe), else argv0.
 [[nodiscard]] std::string programPath(const char* argv0);

@@ -1,13 +1,16 @@
 // The table on the headless engine (1920 x 1080 and 960 x 540): how long a tap that removes
 // a pair takes to give its first changed frame (touch handling, redraw and
-// one drawn frame), and how many frames an idle table draws.
+// one drawn frame), how many frames an idle table draws, and what a frame of
+// the deck's dance after a win costs.
 #include "Classes/mainScene.h"
 
 #include "Classes/pmdEngine.h"
+#include "cardsLib/VictoryAnimation.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "platform/sdl/HeadlessBackend.h"
@@ -15,11 +18,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -102,8 +110,14 @@ class Stage {
     return {r.midX(), r.origin.y + r.size.height * 0.9f};
   }
 
-  // A base row pair, 5+8 at 21/22, and a lone 2 at the apex; the rest removed.
-  void layPair() {
+  // A base row pair, 5 of spades + 8 of hearts at 21/22, and a lone 2 of
+  // spades at the apex: the pair is no victory, so no menu covers the table.
+  void layPair() { lay({{21, 4}, {22, 13 + 7}, {0, 1}}); }
+  // The king of spades alone at the apex: removing it wins.
+  void layLastKing() { lay({{0, 12}}); }
+
+  // The given cards (slot, card id) face up in the pyramid, the rest removed.
+  void lay(std::initializer_list<std::pair<int, int>> cards) {
     pmdEngine& game = *table_->engine;
     game.pmdNewGame();
     for (PyramidSlot& slot : game.pyramid) slot.card = nullptr;
@@ -116,16 +130,13 @@ class Stage {
     game.trash2.clear();
     game.removed.clear();
     game.selectedCard = nullptr;
-    auto put = [&game](int slot, int id) {
+    for (const auto& [slot, id] : cards) {
       Card& card = game.cards[static_cast<size_t>(id)];
       card.place = PLACE_PYRAMID;
       card.index = slot;
       card.faceDown = false;
       game.pyramid[static_cast<size_t>(slot)].card = &card;
-    };
-    put(21, 4);       // five of spades
-    put(22, 13 + 7);  // eight of hearts
-    put(0, 1);        // two of spades at the apex: the pair is no victory, so no menu covers the table
+    }
     for (Card& card : game.cards)
       if (card.place == PLACE_REMOVED) {
         card.index = static_cast<int64_t>(game.removed.size());
@@ -220,6 +231,46 @@ void BM_IdleTableFramesPerSecond(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(drawn) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_IdleTableFramesPerSecond)->Args({1920, 1080})->Iterations(5);
+
+// Frames of the deck's dance after a won game, under the victory menu as the
+// player sees it; when one choreography ends the next of the random order
+// starts. Reports the median and the 95th percentile of the frame times.
+void BM_VictoryAnimationFrame(benchmark::State& state) {
+  engine::Random::seed(13);
+  Stage stage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!stage.ok()) {
+    state.SkipWithError("no headless table");
+    return;
+  }
+  stage.layLastKing();
+  VictoryAnimation::rndIndexes.clear();  // refilled when the dance starts
+  stage.tap(stage.slotPoint(0));         // the winning move
+  for (int i = 0; i < 120 && VictoryAnimation::rndIndexes.empty(); ++i) stage.director().step(kFrame);
+  if (!stage.table().victoryMenu || VictoryAnimation::rndIndexes.empty()) {
+    state.SkipWithError("the win started no victory animation");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> frameMs;
+  long restarts = 0;
+  for (auto _ : state) {
+    if (stage.table().mscIsIdle() == 0) {
+      state.PauseTiming();
+      stage.table().mscRunVictoryAnimation(0.0f);
+      ++restarts;
+      state.ResumeTiming();
+    }
+    const Clock::time_point start = Clock::now();
+    stage.director().setNeedsRedraw();
+    stage.director().step(kFrame);
+    frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(frameMs.begin(), frameMs.end());
+  state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+  state.counters["p95_ms"] = frameMs[frameMs.size() * 95 / 100];
+  state.counters["choreographies"] = static_cast<double>(restarts + 1);
+}
+BENCHMARK(BM_VictoryAnimationFrame)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Iterations(900);
 
 }  // namespace
 

@@ -17,17 +17,17 @@
 
 #include "Classes/pmdEngine.h"
 #include "Classes/pmdSolver.h"
+#include "Classes/pmdSolverSeededDeal.h"
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/Random.h"
 
 namespace {
 
 constexpr uint64_t kDeals = 10000;       // level 3: the figure the game is held to
 constexpr uint64_t kFewerDeals = 2000;   // the other rule sets
 
-// Seeds 1..count as the player first sees them (the deal and the first touch
-// of the stock; the classic game starts from the untouched stock). The game's
-// logs are kept off the benchmark's output.
+// Seeds 1..count as the player first sees them after `pyramid --seed N` (the
+// classic game starts from the untouched stock). The game's logs are kept off
+// the benchmark's output.
 std::vector<pmdSolverTable> dealTables(int level, bool classic, uint64_t count) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
@@ -41,14 +41,8 @@ std::vector<pmdSolverTable> dealTables(int level, bool classic, uint64_t count) 
     pmdEngine engine;
     engine.cgeWaitForConversionCheck();
     engine.pmdSetNewLevel(level, true);
-    for (uint64_t seed = 1; seed <= count; ++seed) {
-      engine::Random::seed(seed);
-      engine.pmdNewGame();
-      if (!classic) engine.pmdStock2Trash();
-      pmdSolverTable table = pmdSolverTable::fromEngine(engine);
-      if (classic) table.reshuffleLeft = false;
-      tables.push_back(table);
-    }
+    const pmdSolverRules rules = classic ? pmdSolverRules::classic() : pmdSolverRules::game();
+    for (uint64_t seed = 1; seed <= count; ++seed) tables.push_back(pmdSolverSeededDeal::table(engine, seed, rules));
   }
   engine::FileUtils::instance().setWritablePath("");
   std::error_code ignored;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "optMenu";
 constexpr const char* kCaptionFont = "fonts/Lato-Regular.ttf";
 constexpr engine::Color4B kSectionColor{87, 87, 87, 255};
 

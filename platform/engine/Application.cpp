@@ -124,6 +124,14 @@ int Application::run() {
       timeout = std::max(0.0, *next - secondsBetween(lastStep, Clock::now()));
     }
     std::optional<InputEvent> event = events->waitEvent(timeout);
+    if (event) {
+      // Bring timers and actions up to the moment the input arrived, so that what
+      // the input starts does not also run through the time the loop slept.
+      const Clock::time_point woke = Clock::now();
+      const double slept = secondsBetween(lastStep, woke);
+      lastStep = woke;
+      director->step(static_cast<float>(wasAnimating ? slept : 0.0));
+    }
     for (int handled = 0; event && handled < kMaxEventsPerStep; ++handled) {
       handleEvent(*event);
       if (quitRequested_) break;

@@ -8,7 +8,9 @@
 #include "platform/host/HostAddresses.h"
 #include "platform/host/JavaArguments.h"
 #include "platform/host/LeaderboardsPage.h"
+#include "platform/host/SdlHostWindow.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +19,17 @@ namespace {
 
 using engine::JavaValue;
 using Arguments = std::vector<JavaValue>;
+
+// A window of the new size about the old one's centre, moved the least to lie
+// within the area (its top left corner in the area when it is larger).
+WindowGeometry turnedPlace(const WindowGeometry& before, PixelSize size, const WindowGeometry& area) {
+  const auto place = [](int centre, int side, int low, int room) {
+    const int highest = low + room - side;
+    return std::max(low, std::min(centre - side / 2, highest));
+  };
+  return {place(before.x + before.width / 2, size.width, area.x, area.width),
+          place(before.y + before.height / 2, size.height, area.y, area.height), size.width, size.height};
+}
 
 // Registers a method that takes and returns nothing.
 void registerVoid(const char* classPath, const char* method, std::function<void()> body) {
@@ -159,6 +172,41 @@ void HostActivity::shapeWindowFor(OrientationLock lock) {
     return;
   }
   window_->resizeTo(wanted);
+}
+
+bool HostActivity::toggleFullscreen() {
+  const bool goingFullscreen = !window_->isFullscreen();
+  if (goingFullscreen) windowedGeometry_ = window_->geometry();
+  if (!window_->setFullscreen(goingFullscreen)) {
+    engine::log("host: the system refused to %s full screen", goingFullscreen ? "go" : "leave");
+    return false;
+  }
+  engine::log("host: full screen %s", goingFullscreen ? "on" : "off");
+  return true;
+}
+
+bool HostActivity::turnPhone() {
+  if (window_->isFullscreen()) {
+    engine::log("host: full screen keeps the display's shape; leave it (F11) to turn the phone");
+    return false;
+  }
+  const WindowGeometry before = window_->geometry();
+  PixelSize turned{before.height, before.width};
+  if (!isAllowed(lock_, turned)) {
+    engine::log("host: the screen is locked to %s; the phone does not turn", nameOf(lock_));
+    return false;
+  }
+  WindowGeometry after{before.x, before.y, turned.width, turned.height};
+  if (lastTurn_ && lastTurn_->to == before) {
+    after = lastTurn_->from;  // back as it was, even where the turn had to shrink it
+  } else if (const std::optional<WindowGeometry> area = window_->usableDisplayArea()) {
+    after = turnedPlace(before, fittedSize(turned, {area->width, area->height}), *area);
+  }
+  engine::log("host: turning the phone: %dx%d to %dx%d", before.width, before.height, after.width, after.height);
+  window_->resizeTo({after.width, after.height});
+  if (after.x != before.x || after.y != before.y) window_->moveTo(after.x, after.y);
+  lastTurn_ = Turn{before, after};
+  return true;
 }
 
 void HostActivity::setOrientationLock(OrientationLock lock) {

@@ -68,6 +68,19 @@ class HostActivity {
   // answers on a later turn of the loop). True when there were any.
   bool runDeferred();
 
+  // F11: full screen on or off. Going full screen notes the window's
+  // geometry first (windowedGeometry).
+  bool toggleFullscreen();
+  // Ctrl+R: the window's width and height swapped, as a phone turned a
+  // quarter; the resize then arrives as any other and turns the game. Kept
+  // to the display (same shape, smaller) when the turned window would not
+  // fit. Turning back a window left as the last turn made it restores the
+  // place and size it had before. Refused, with a log line, in full screen
+  // or against the lock.
+  bool turnPhone();
+  // The window's place and size before it last went full screen.
+  [[nodiscard]] std::optional<WindowGeometry> windowedGeometry() const { return windowedGeometry_; }
+
   void setOrientationLock(OrientationLock lock);
   [[nodiscard]] OrientationLock orientationLock() const { return lock_; }
 
@@ -101,6 +114,12 @@ class HostActivity {
   PixelSize laidOutSize_;  // the last size the game was told to lay itself out for
   OrientationLock lock_ = OrientationLock::Free;
   bool storedLockRestored_ = false;
+  std::optional<WindowGeometry> windowedGeometry_;
+  struct Turn {
+    WindowGeometry from;
+    WindowGeometry to;
+  };
+  std::optional<Turn> lastTurn_;
   std::vector<std::function<void()>> deferred_;
   bool quitRequested_ = false;
 };

@@ -4,22 +4,82 @@
 #include "platform/engine/Log.h"
 #include "platform/sdl/HeadlessBackend.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
+
+// Keeps a file up to date with the wall-clock time of the first frame drawn
+// and the count of frames drawn so far, rewritten in place at fixed width
+// whenever the count has changed by the next wait: the performance report
+// reads it from outside while the game runs.
+class FrameReport {
+ public:
+  // Null unless PYRAMID_REPORT_FRAMES names a file that can be written.
+  static std::shared_ptr<FrameReport> fromEnvironment() {
+    const char* path = std::getenv("PYRAMID_REPORT_FRAMES");
+    if (!path || !*path) return nullptr;
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      engine::log("host: cannot write the frame report %s", path);
+      return nullptr;
+    }
+    return std::make_shared<FrameReport>(fd);
+  }
+  explicit FrameReport(int fd) : fd_(fd) {}
+  ~FrameReport() { close(fd_); }
+  FrameReport(const FrameReport&) = delete;
+  FrameReport& operator=(const FrameReport&) = delete;
+
+  void update(long framesDrawn) {
+    if (framesDrawn == reported_) return;
+    if (firstFrameNs_ == 0) {
+      firstFrameNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+    }
+    reported_ = framesDrawn;
+    char text[80];
+    const int length = std::snprintf(text, sizeof text, "first_frame_unix_ns %20lld\nframes %20ld\n",
+                                     static_cast<long long>(firstFrameNs_), framesDrawn);
+    if (length > 0 && pwrite(fd_, text, static_cast<size_t>(length), 0) != length) {
+      engine::log("host: cannot write the frame report");
+    }
+  }
+
+ private:
+  int fd_;
+  long long firstFrameNs_ = 0;
+  long reported_ = 0;
+};
+
 namespace {
+
+using Type = engine::InputEvent::Type;
 
 engine::InputEvent quitEvent() {
   engine::InputEvent event;
-  event.type = engine::InputEvent::Type::Quit;
+  event.type = Type::Quit;
+  return event;
+}
+
+engine::InputEvent tapPhase(Type type, engine::Vec2 at) {
+  engine::InputEvent event;
+  event.type = type;
+  event.touchId = HostEventSource::kTapTouchId;
+  event.x = at.x;
+  event.y = at.y;
   return event;
 }
 
 }  // namespace
 
 HostEventSource::HostEventSource(std::shared_ptr<engine::EventSource> inner, HostActivity& activity)
-    : inner_(std::move(inner)), activity_(activity) {}
+    : inner_(std::move(inner)), activity_(activity), frameReport_(FrameReport::fromEnvironment()) {}
 
 void HostEventSource::requestScreenshot(std::string path, double seconds) {
   screenshotPath_ = std::move(path);
@@ -67,8 +127,36 @@ void HostEventSource::takeScreenshot() {
   std::fflush(stdout);
 }
 
+void HostEventSource::noteTouches(const engine::InputEvent& event) {
+  switch (event.type) {
+    case Type::TouchBegan: touchesDown_.insert(event.touchId); break;
+    case Type::TouchEnded:
+    case Type::TouchCancelled: touchesDown_.erase(event.touchId); break;
+    case Type::EnteredBackground:
+    case Type::Quit: touchesDown_.clear(); break;
+    default: break;
+  }
+}
+
+void HostEventSource::actOnShortcut(Shortcut shortcut) {
+  switch (shortcut) {
+    case Shortcut::FullScreen: activity_.toggleFullscreen(); return;
+    case Shortcut::TurnPhone: activity_.turnPhone(); return;
+    default: break;
+  }
+  // A second touch would make a two-finger tap of the one going on.
+  if (!touchesDown_.empty() || !taps_.empty() || !tapFinder_) return;
+  const std::optional<engine::Vec2> at = tapFinder_(shortcut);
+  if (!at) return;
+  taps_.push_back(tapPhase(Type::TouchBegan, *at));
+  taps_.push_back(tapPhase(Type::TouchEnded, *at));
+}
+
 std::optional<engine::InputEvent> HostEventSource::waitEvent(double timeoutSeconds) {
   if (!startedAt_) startedAt_ = Clock::now();
+  if (frameReport_) {
+    if (const engine::Director* director = engine::Director::instance()) frameReport_->update(director->framesDrawn());
+  }
   // Work done here may have changed the stage: let the loop step before it sleeps.
   if (catchUp()) timeoutSeconds = 0.0;
   if (quitRequested_) {
@@ -82,9 +170,19 @@ std::optional<engine::InputEvent> HostEventSource::waitEvent(double timeoutSecon
     }
     timeoutSeconds = timeoutSeconds < 0.0 ? *due : std::min(timeoutSeconds, *due);
   }
+  if (!taps_.empty()) {
+    const engine::InputEvent tap = taps_.front();
+    taps_.pop_front();
+    return tap;
+  }
   std::optional<engine::InputEvent> event = inner_ ? inner_->waitEvent(timeoutSeconds) : std::nullopt;
-  if (event && event->type == engine::InputEvent::Type::Resized && event->width > 0 && event->height > 0) {
+  if (!event) return event;
+  if (event->type == Type::Resized && event->width > 0 && event->height > 0) {
     resizeToReport_ = PixelSize{event->width, event->height};
+  }
+  noteTouches(*event);
+  if (event->type == Type::KeyPressed) {
+    if (const std::optional<Shortcut> shortcut = shortcutFor(event->keyCode, event->modifiers)) actOnShortcut(*shortcut);
   }
   return event;
 }

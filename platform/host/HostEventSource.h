@@ -4,17 +4,27 @@
 // (metrics, orientation lock, layout and rotation); its deferred calls run; a quit it
 // asked for comes next; and a requested screenshot is taken after its time,
 // followed by a quit (which the engine turns into background, then exit).
+// The desk's keys (KeyShortcuts) pass on too, and then act: F11 and Ctrl+R
+// on the window, the others as a touch down and up at the point the tap
+// finder names (the centre of the game's button), unless a finger or the
+// mouse is down already.
 #pragma once
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/engine/Backend.h"
 #include "platform/host/HostActivity.h"
+#include "platform/host/KeyShortcuts.h"
 
 namespace host {
+
+class FrameReport;
 
 class HostEventSource final : public engine::EventSource {
  public:
@@ -25,6 +35,13 @@ class HostEventSource final : public engine::EventSource {
   void requestScreenshot(std::string path, double seconds);
   // The engine hears a quit on the next wait.
   void requestQuit() { quitRequested_ = true; }
+
+  // Where a tap does what a shortcut asks, in drawable pixels (origin top
+  // left); none when nothing there can be tapped now.
+  using TapFinder = std::function<std::optional<engine::Vec2>(Shortcut)>;
+  void setTapFinder(TapFinder finder) { tapFinder_ = std::move(finder); }
+  // The touch id of the host's taps (the mouse's: it is one finger).
+  static constexpr int kTapTouchId = 0;
 
   [[nodiscard]] std::optional<engine::InputEvent> waitEvent(double timeoutSeconds) override;
 
@@ -40,6 +57,8 @@ class HostEventSource final : public engine::EventSource {
   // Seconds until the screenshot is due (never negative); none without one.
   [[nodiscard]] std::optional<double> secondsToScreenshot() const;
   void takeScreenshot();
+  void noteTouches(const engine::InputEvent& event);
+  void actOnShortcut(Shortcut shortcut);
 
   std::shared_ptr<engine::EventSource> inner_;
   HostActivity& activity_;
@@ -50,6 +69,11 @@ class HostEventSource final : public engine::EventSource {
   std::optional<double> screenshotAfter_;
   bool screenshotTaken_ = false;
   bool screenshotFailed_ = false;
+  TapFinder tapFinder_;
+  std::deque<engine::InputEvent> taps_;  // the host's touches, handed out before the window's events
+  std::set<int> touchesDown_;
+  // PYRAMID_REPORT_FRAMES=FILE: the first frame's time and the frame count, for the performance report.
+  std::shared_ptr<FrameReport> frameReport_;
 };
 
 }  // namespace host

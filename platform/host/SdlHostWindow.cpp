@@ -22,9 +22,32 @@ PixelSize SdlHostWindow::pixelSize() const { return rounded(window_->drawableSiz
 
 PixelSize SdlHostWindow::pointSize() const { return rounded(window_->size()); }
 
+WindowGeometry SdlHostWindow::geometry() const {
+  const engine::Vec2 place = window_->position();
+  const PixelSize size = pointSize();
+  return {static_cast<int>(std::lround(place.x)), static_cast<int>(std::lround(place.y)), size.width, size.height};
+}
+
+void SdlHostWindow::moveTo(int x, int y) { window_->setPosition(x, y); }
+
+bool SdlHostWindow::isMinimized() const { return window_->isMinimized(); }
+
+std::vector<WindowGeometry> SdlHostWindow::displayBounds() {
+  std::vector<WindowGeometry> displays;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int display = 0; display < count; ++display) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+      displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+  }
+  return displays;
+}
+
 void SdlHostWindow::resizeTo(PixelSize points) { window_->setSize(points.width, points.height); }
 
 bool SdlHostWindow::isFullscreen() const { return window_->isFullscreen(); }
+
+bool SdlHostWindow::setFullscreen(bool fullscreen) { return window_->setFullscreen(fullscreen); }
 
 std::optional<float> SdlHostWindow::displayDpi() const {
   const int display = SDL_GetWindowDisplayIndex(window_->sdlWindow());
@@ -34,12 +57,22 @@ std::optional<float> SdlHostWindow::displayDpi() const {
   return diagonal;
 }
 
-std::optional<PixelSize> SdlHostWindow::usableDisplaySize() const {
+std::optional<WindowGeometry> SdlHostWindow::usableDisplayArea() const {
   const int display = SDL_GetWindowDisplayIndex(window_->sdlWindow());
   SDL_Rect bounds{};
   if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0) return std::nullopt;
-  if (bounds.w <= 0 || bounds.h <= 0) return std::nullopt;
-  return PixelSize{bounds.w, bounds.h};
+  // The window manager's frame takes its share of the room.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_->sdlWindow(), &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  const WindowGeometry room{bounds.x + left, bounds.y + top, bounds.w - left - right, bounds.h - top - bottom};
+  if (room.width <= 0 || room.height <= 0) return std::nullopt;
+  return room;
+}
+
+std::optional<PixelSize> SdlHostWindow::usableDisplaySize() const {
+  const std::optional<WindowGeometry> area = usableDisplayArea();
+  if (!area) return std::nullopt;
+  return PixelSize{area->width, area->height};
 }
 
 PixelSize fittedSize(PixelSize size, PixelSize room) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/host/HostWindow.h"
 
@@ -18,12 +19,18 @@ class SdlHostWindow final : public HostWindow {
 
   [[nodiscard]] PixelSize pixelSize() const override;
   [[nodiscard]] PixelSize pointSize() const override;
+  [[nodiscard]] WindowGeometry geometry() const override;
+  void moveTo(int x, int y) override;
   void resizeTo(PixelSize points) override;
   [[nodiscard]] bool isFullscreen() const override;
+  bool setFullscreen(bool fullscreen) override;
   [[nodiscard]] std::optional<float> displayDpi() const override;
-
-  // The usable area of the window's display in points, when SDL knows it.
+  [[nodiscard]] std::optional<WindowGeometry> usableDisplayArea() const override;
+  // That room's size.
   [[nodiscard]] std::optional<PixelSize> usableDisplaySize() const;
+  [[nodiscard]] bool isMinimized() const;
+  // The bounds of every display of the desktop, in points.
+  [[nodiscard]] static std::vector<WindowGeometry> displayBounds();
 
  private:
   std::shared_ptr<sdl::Window> window_;

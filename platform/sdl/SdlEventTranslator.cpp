@@ -144,8 +144,11 @@ std::optional<engine::InputEvent> SdlEventTranslator::enterForeground() {
 std::optional<engine::InputEvent> SdlEventTranslator::translateWindow(const SDL_WindowEvent& window) {
   switch (window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESIZED: {
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
       // Both arrive for one resize; the engine hears of each new size once.
+      // A move to a display of another pixel density changes the drawable
+      // size alone.
       if (reportedDrawable_ && *reportedDrawable_ == drawable_) return std::nullopt;
       reportedDrawable_ = drawable_;
       engine::InputEvent event = eventOf(Type::Resized);

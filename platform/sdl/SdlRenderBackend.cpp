@@ -1,10 +1,12 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
+#include "platform/engine/Log.h"
 #include "platform/sdl/SdlRenderContext.h"
 #include "platform/sdl/Window.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace sdl {
 
@@ -17,6 +19,18 @@ SDL_BlendMode sdlBlendMode(engine::BlendMode blend) {
     case engine::BlendMode::None: return SDL_BLENDMODE_NONE;
   }
   return SDL_BLENDMODE_BLEND;
+}
+
+// The GL_RENDERER string of an OpenGL renderer's context, empty for others.
+std::string glRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return {};
+  if (std::string_view(info.name).substr(0, 6) != "opengl") return {};
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
 }
 
 SDL_Vertex sdlVertex(const engine::Vertex& v) {
@@ -107,6 +121,14 @@ std::shared_ptr<SdlRenderBackend> SdlRenderBackend::createForWindow(std::shared_
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // The engine draws only when something changed: no vsync wait needed.
   context->renderer.reset(SDL_CreateRenderer(window->sdlWindow(), -1, SDL_RENDERER_ACCELERATED));
+  const std::string glRenderer = context->renderer ? glRendererName(context->renderer.get()) : std::string();
+  if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && isCpuGlRenderer(glRenderer)) {
+    // No GPU: SDL's software renderer, shown straight on the window rather
+    // than through the emulated GPU (a hint the environment may override).
+    engine::log("sdl: OpenGL draws on the CPU here (%s): using SDL's software renderer", glRenderer.c_str());
+    context->renderer.reset();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (!context->renderer) {
     context->renderer.reset(SDL_CreateRenderer(window->sdlWindow(), -1, SDL_RENDERER_SOFTWARE));
   }
@@ -128,6 +150,13 @@ std::string SdlRenderBackend::rendererName() const {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(sdlRenderer(), &info) != 0 || info.name == nullptr) return {};
   return info.name;
+}
+
+bool SdlRenderBackend::isCpuGlRenderer(std::string_view glRenderer) {
+  for (const std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (glRenderer.find(cpu) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 int SdlRenderBackend::maxTextureSize() const {

@@ -1,6 +1,6 @@
 // The engine's RenderBackend over SDL_Renderer: textured, tinted, blended
 // triangles through SDL_RenderGeometry. Two flavours: on a window
-// (accelerated when the system offers it, else software), or headless (SDL's
+// (accelerated when the system has a GPU, else software), or headless (SDL's
 // software renderer into a surface in memory: no window, no video driver).
 //
 // Alpha is straight (not premultiplied) everywhere: images, textures, blending
@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sdl {
@@ -49,6 +50,10 @@ class SdlRenderBackend final : public engine::RenderBackend {
   [[nodiscard]] SDL_Renderer* sdlRenderer() const;
   // The SDL driver's name ("software", "opengl", ...).
   [[nodiscard]] std::string rendererName() const;
+  // True for the name (GL_RENDERER) of an OpenGL driver that draws on the
+  // CPU, such as Mesa's llvmpipe under Xvfb: SDL's own software renderer
+  // draws the same frames for a fraction of its work.
+  [[nodiscard]] static bool isCpuGlRenderer(std::string_view glRenderer);
   [[nodiscard]] bool isHeadless() const { return window_ == nullptr; }
   [[nodiscard]] long framesFinished() const { return framesFinished_; }
 

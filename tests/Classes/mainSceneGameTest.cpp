@@ -17,6 +17,8 @@
 #include "platform/engine/JavaBridge.h"
 #include "tests/Classes/mainSceneTestSupport.h"
 #include "vwlib/vkLib.h"
+#include "vwlib/vwLabel.h"
+#include "vwlib/vwUtil.h"
 
 namespace {
 
@@ -106,6 +108,41 @@ TEST_F(TableGame, AWinOpensTheVictoryMenuOnceAfterAFifthOfASecondDespiteFurtherC
     if (dynamic_cast<vitoriaMenu*>(child)) ++menus;
   EXPECT_EQ(menus, 1);
   EXPECT_FALSE(table_->msAuxPopupShouldOpen());
+}
+
+TEST_F(TableGame, TheVictoryDanceGoesOnThroughTheLayoutPassTheHouseAdBrings) {
+  TableLayout lastKing;
+  lastKing.pyramid = {{0, "KS"}};
+  lastKing.stock = {"4D", "5D"};
+  t_.lay(lastKing);
+  t_.tapCard(0);  // the winning move
+  t_.advance(0.3f);
+  ASSERT_NE(table_->victoryMenu, nullptr);
+  // The house ad shown beside the menu reports itself, and the table lays itself out again.
+  const int houseAd = table_->varAdHouse ? table_->varAdHouse->adIdentifier() : 0;
+  table_->vxAdOnEventAd(vxAdEventShown, houseAd);
+  const auto dancing = [this] {
+    int moving = 0;
+    for (vkCardsController* card : table_->varDeck) moving += card->numberOfRunningActions() > 0 ? 1 : 0;
+    return moving;
+  };
+  const auto onScreen = [](const vkCardsController* sprite) {
+    const engine::Rect box = sprite->boundingBox();
+    const engine::Size screen = vkLib::varScreenSize;
+    return box.maxX() > 0.0f && box.minX() < screen.width && box.maxY() > 0.0f && box.minY() < screen.height;
+  };
+  ASSERT_FALSE(onScreen(t_.spriteOf("KS"))) << "the removed king waits above the table";
+  t_.advance(0.5f);
+  EXPECT_GT(dancing(), 40) << "the dance has begun";
+  t_.advance(1.0f);  // 1.5 s after the winning move
+  EXPECT_GT(dancing(), 40) << "still dancing";
+  EXPECT_FALSE(table_->isScheduled(mainScene::kLayoutKey));
+  EXPECT_FALSE(table_->isScheduled(mainScene::kMoveElementsKey));
+  int removedInView = 0;
+  for (const Card* card : t_.game().removed) removedInView += onScreen(table_->msAuxSpriteOf(card)) ? 1 : 0;
+  EXPECT_GT(removedInView, 0) << "the removed cards dance into view";
+  const std::string record = vwUtil::vkuFormat("%.0lf \u2605", table_->maxPontos[static_cast<size_t>(t_.game().level - 1)]);
+  EXPECT_EQ(table_->levelRecordLabel->string(), record) << "the score column shows the new record";
 }
 
 TEST_F(TableGame, AchievementsComeOnePerVictoryFromTheHighestReached) {
@@ -209,6 +246,39 @@ TEST_F(TableGame, ALostGameOpensOneLossMenuThatGrows) {
 
   table_->msMenuHidePerdeu();
   EXPECT_EQ(table_->lossMenu, nullptr);
+}
+
+TEST_F(TableGame, AtLevelThreeTheLastMoveIntoADeadEndBringsTheLossMenu) {
+  struct Case {
+    const char* lastMove;
+    TableLayout table;
+  };
+  TableLayout lastStockTurn;  // the last two cards turned pair with nothing
+  lastStockTurn.pyramid = {{0, "3S"}, {1, "2C"}, {2, "4D"}};
+  lastStockTurn.stock = {"5H", "6H"};
+  TableLayout lastPair = lastStockTurn;  // the four and the nine leave nothing that pairs
+  lastPair.stock.clear();
+  lastPair.pyramid[3] = "DH";
+  lastPair.trash1 = {"9C"};
+  for (const Case& c : {Case{"the last stock turn", lastStockTurn}, Case{"the last pair", lastPair}}) {
+    SCOPED_TRACE(c.lastMove);
+    t_.game().pmdSetNewLevel(3, true);
+    t_.lay(c.table);
+    ASSERT_FALSE(t_.game().pmdCheckHasLoose());
+    if (c.table.stock.empty()) {
+      t_.tap(t_.centre(table_->waste1Rect));  // the nine, then the four it pairs with
+      t_.settle();
+      t_.tap(t_.slotPoint(2));
+    } else {
+      t_.tap(t_.centre(table_->stockFanRect));
+    }
+    t_.advance(0.3f);
+    ASSERT_TRUE(t_.game().pmdCheckHasLoose());
+    ASSERT_NE(table_->lossMenu, nullptr);
+    t_.advance(0.2f);
+    EXPECT_FLOAT_EQ(table_->lossMenu->scale(), 1.0f);
+    table_->msMenuHidePerdeu();
+  }
 }
 
 TEST_F(TableGame, ClosingTheLossMenuShowsTheInterstitialOnlyWhenAskedAndTheVictoryMenuAlways) {
@@ -347,3 +417,4 @@ TEST_F(TableGame, TheNewGameEventDescribesTheTable) {
 }
 
 }  // namespace
+

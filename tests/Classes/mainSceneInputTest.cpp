@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/Classes/mainSceneTestSupport.h"
 
 namespace {
@@ -162,6 +164,53 @@ TEST_F(TablePlay, ASwipeOnTheStockDealsAndOneLeavingItDoesNot) {
   t_.drag(t_.centre(stock), t_.slotPoint(0));
   t_.settle();
   EXPECT_EQ(t_.card("QD").place, PLACE_STOCK);
+}
+
+TEST_F(TablePlay, ACoveredCardTappedLeavesNoSelectionOrHighlightBehind) {
+  // The three in slot 15 is covered only by its partner, the ten in slot 21;
+  // the eight on waste pile 1 pairs with the five.
+  TableLayout layout;
+  layout.pyramid = {{0, "AS"}, {15, "3H"}, {21, "DS"}, {23, "5C"}};
+  layout.trash1 = {"8D"};
+  table_->dicaSelec = true;
+  const auto looksClean = [this] {
+    for (const vkCardsController* card : table_->varDeck)
+      if (card->cdGetSelected() || card->varHighlighted) return false;
+    return true;
+  };
+  struct Case {
+    const char* first;  // what is tapped before the covered three
+    bool paired;        // the three and the ten are gone after the tap
+  };
+  for (const Case& c : {Case{"nothing", false}, Case{"the five", false}, Case{"the eight", false}, Case{"the ten", true}}) {
+    SCOPED_TRACE(c.first);
+    t_.lay(layout);
+    if (c.first == std::string("the five")) t_.tapCard(23);
+    if (c.first == std::string("the eight")) t_.tap(t_.centre(table_->waste1Rect));
+    if (c.first == std::string("the ten")) t_.tapCard(21);
+    t_.settle();
+    t_.tapCard(15);
+    t_.settle();
+    EXPECT_EQ(inRemoved("3H"), c.paired);
+    EXPECT_EQ(inRemoved("DS"), c.paired);
+    EXPECT_EQ(t_.game().selectedCard, nullptr);
+    EXPECT_TRUE(looksClean());
+  }
+}
+
+TEST_F(TablePlay, EveryTapOnTheStockTurnsCardsHoweverFewAreLeft) {
+  TableLayout layout;
+  layout.pyramid = {{0, "KS"}};
+  for (const char* name : {"AH", "2H", "3H", "4H", "5H", "6H", "7H", "8H", "9H", "DH", "JH"}) layout.stock.push_back(name);
+  t_.lay(layout);
+  while (!t_.game().stock.empty()) {
+    const size_t before = t_.game().stock.size();
+    // Where the player sees the top card.
+    const engine::Rect top = table_->msAuxSpriteOf(t_.game().stock.back())->boundingBox();
+    t_.tap(t_.centre(top));
+    t_.advance(0.8f);
+    ASSERT_EQ(t_.game().stock.size(), before > 1 ? before - 2 : 0) << "with " << before << " in the stock";
+  }
 }
 
 TEST_F(TablePlay, AWholeGameIsWonByTouchesAlone) {

@@ -7,7 +7,7 @@
 
 #include "Classes/pmdEngine.h"
 #include "Classes/pmdSolver.h"
-#include "platform/engine/Random.h"
+#include "Classes/pmdSolverSeededDeal.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SilenceStdout.h"
 
@@ -15,12 +15,8 @@ namespace {
 
 using Verdict = pmdSolverResult::Verdict;
 
-// The table the player faces: the deal, then the first touch of the stock.
-void deal(pmdEngine& engine, uint64_t seed) {
-  engine::Random::seed(seed);
-  engine.pmdNewGame();
-  engine.pmdStock2Trash();
-}
+// The table the player faces after a start with this seed.
+void deal(pmdEngine& engine, uint64_t seed) { pmdSolverSeededDeal::deal(engine, seed, pmdSolverRules::game()); }
 
 class SolverReplay : public ::testing::TestWithParam<int> {};
 

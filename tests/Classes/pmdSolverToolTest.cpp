@@ -1,6 +1,6 @@
-// pyramid-solve as a user runs it: a seeded deal with its checked line, the
-// statistics of a few deals, a saved game, and the exit status 2 with a clear
-// message for a damaged file or a bad command line.
+// pyramid-solve as a user runs it: a seeded deal (the table the game shows)
+// with its checked line, the statistics of a few deals, a saved game, and the
+// exit status 2 with a clear message for a damaged file or a bad command line.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "Classes/pmdEngine.h"
+#include "Classes/pmdSolverTable.h"
 #include "platform/engine/Random.h"
+#include "tests/Classes/mainSceneTestSupport.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -72,6 +74,19 @@ TEST(SolverTool, SolvesASeededDealAndChecksItsLineOnTheEngine) {
   EXPECT_NE(run.out.find("check: played through the engine, the line clears the pyramid"), std::string::npos);
   // The game's own logs stay out of the answer.
   EXPECT_EQ(run.out.find("LOG"), std::string::npos) << run.out;
+}
+
+TEST(SolverTool, SolvesTheTableTheGameShowsAfterAStartWithTheSeed) {
+  tabletest::TableFixture t;
+  t.settings().setBoolForKey("showtutorial", true);  // no tutorial over the table
+  t.settings().setIntegerForKey("varLevel", 1);
+  engine::Random::seed(31);
+  ASSERT_NE(t.createStarted(), nullptr);
+  const std::string shown = pmdSolverTable::fromEngine(t.game()).text();
+  const ToolRun run = runSolver({"--seed", "31", "--level", "1", "--quiet"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("seed 31, level 1, game rules\n" + shown), std::string::npos)
+      << run.out << "\nthe game shows\n" << shown;
 }
 
 TEST(SolverTool, PrintsTheWinRateOfARunOfDeals) {

@@ -2,6 +2,7 @@
 // form names what is wrong in one line, and the program then prints the
 // usage and ends with status 2.
 #include "app/CommandLine.h"
+#include "app/DevicePresets.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,17 @@ TEST(CommandLine, TheUsageListsEveryOptionAndDevice) {
                            "phone-16x9-landscape", "phone-2x1-portrait", "phone-2x1-landscape"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
+  for (const app::DevicePreset& preset : app::devicePresets())
+    EXPECT_NE(usage.find(std::string("  ") + preset.name + " "), std::string::npos) << preset.name;
   EXPECT_EQ(usage.back(), '\n');
+}
+
+TEST(CommandLine, TheUsageListsTheKeys) {
+  const std::string usage = app::usageText();
+  const auto keys = usage.find("\nkeys");
+  ASSERT_NE(keys, std::string::npos);
+  for (const char* line : {"  N ", "  Ctrl+Z, U ", "  H ", "  D ", "  O ", "  Space ", "  Esc ", "  F11 ", "  Ctrl+R "})
+    EXPECT_NE(usage.find(line, keys), std::string::npos) << line;
 }
 
 TEST(PyramidProgram, ABadLineEndsWithTheErrorTheUsageAndStatusTwo) {

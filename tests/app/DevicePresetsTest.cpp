@@ -1,22 +1,24 @@
-// The --device presets: the four screen shapes, each standing and lying,
-// and each falls in the ratio class and orientation the game's layout
-// expects of that shape.
+// The --device presets: the four screen shapes as a phone and as a tablet,
+// each standing and lying, and each falls in the ratio class and
+// orientation the game's layout expects of that shape.
 #include "app/DevicePresets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "tests/support/HeadlessFixture.h"
 #include "vwlib/vkLib.h"
 
 namespace {
 
-TEST(DevicePresets, EachShapeComesStandingAndLying) {
-  std::map<std::string, int> portraits;
-  std::map<std::string, int> landscapes;
+TEST(DevicePresets, EachShapeComesAsPhoneAndTabletStandingAndLying) {
+  // (device, shape, standing) -> the preset's smaller side
+  std::map<std::tuple<std::string, std::string, bool>, int> seen;
   std::set<std::string> names;
   for (const app::DevicePreset& preset : app::devicePresets()) {
     const std::string name = preset.name;
@@ -24,12 +26,25 @@ TEST(DevicePresets, EachShapeComesStandingAndLying) {
     const bool portrait = name.ends_with("-portrait");
     EXPECT_TRUE(portrait || name.ends_with("-landscape")) << name;
     EXPECT_EQ(portrait, preset.height > preset.width) << name;
-    (portrait ? portraits : landscapes)[preset.shape] += 1;
+    const std::string device = name.substr(0, name.find('-'));
+    EXPECT_TRUE(device == "phone" || device == "tablet") << name;
+    EXPECT_TRUE(seen.emplace(std::tuple{device, std::string(preset.shape), portrait},
+                             std::min(preset.width, preset.height))
+                    .second)
+        << name;
+    ASSERT_TRUE(app::findDevicePreset(name));
     EXPECT_EQ(app::findDevicePreset(name)->width, preset.width);
   }
-  const std::map<std::string, int> oneEach{{"4:3", 1}, {"3:2", 1}, {"16:9", 1}, {"2:1", 1}};
-  EXPECT_EQ(portraits, oneEach);
-  EXPECT_EQ(landscapes, oneEach);
+  for (const char* shape : {"4:3", "3:2", "16:9", "2:1"}) {
+    for (const bool portrait : {true, false}) {
+      const auto phone = seen.find({"phone", shape, portrait});
+      const auto tablet = seen.find({"tablet", shape, portrait});
+      ASSERT_NE(phone, seen.end()) << shape;
+      ASSERT_NE(tablet, seen.end()) << shape;
+      EXPECT_LT(phone->second, tablet->second) << shape << ": a tablet is the larger screen";
+    }
+  }
+  EXPECT_EQ(seen.size(), 16u) << "nothing beside the four shapes";
   EXPECT_FALSE(app::findDevicePreset("phone-16x9"));
   EXPECT_FALSE(app::findDevicePreset(""));
   EXPECT_STREQ(app::defaultDevicePreset().name, "phone-16x9-landscape");

@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/host/WindowGeometry.h"
 #include "platform/sdl/HeadlessBackend.h"
 #include "tests/app/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -135,6 +136,40 @@ TEST_F(PyramidOnXvfb, ADataFolderThatCannotBeWrittenIsSaidAndTheGameStillRuns) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 800);
   EXPECT_EQ(image->height, 600);
+}
+
+TEST_F(PyramidOnXvfb, TheWindowComesBackWhereItWasLeftUnlessThatIsOffTheScreenNow) {
+  const std::string data = scratch_.file("data");
+  const std::string shot = scratch_.file("out.png");
+  fs::create_directories(data);
+  struct Case {
+    const char* what;
+    host::WindowGeometry remembered;
+    host::WindowGeometry expected;  // where the window is, and what is remembered next
+  };
+  // The test's screen is 1280x1200; the default window 960x540, centred.
+  const Case cases[] = {
+      {"on the screen", {100, 60, 700, 500}, {100, 60, 700, 500}},
+      {"off the screen", {3000, 2000, 700, 500}, {160, 330, 960, 540}},
+      {"larger than the screen", {0, 0, 1600, 900}, {160, 330, 960, 540}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(host::writeWindowGeometry(data, c.remembered));
+    const apptest::ProgramRun run = runPyramid({"--data-dir", data, "--screenshot", shot, "--after", "0.5"});
+    ASSERT_EQ(run.status, 0) << c.what << "\n" << run.err;
+    const auto image = sdl::loadPng(shot);
+    ASSERT_TRUE(image) << c.what;
+    EXPECT_EQ(image->width, c.expected.width) << c.what;
+    EXPECT_EQ(image->height, c.expected.height) << c.what;
+    EXPECT_EQ(host::readWindowGeometry(data), c.expected) << c.what;
+  }
+  // A shape asked for on the command line wins over the remembered one.
+  ASSERT_TRUE(host::writeWindowGeometry(data, {100, 60, 700, 500}));
+  const apptest::ProgramRun run =
+      runPyramid({"--size", "640x480", "--data-dir", data, "--screenshot", shot, "--after", "0.5"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(sdl::loadPng(shot)->width, 640);
+  EXPECT_EQ(host::readWindowGeometry(data), (host::WindowGeometry{320, 360, 640, 480}));
 }
 
 }  // namespace

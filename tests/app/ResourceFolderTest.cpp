@@ -42,7 +42,30 @@ TEST_F(ResourceFolders, AnUnfinishedBakeDoesNotCount) {
 
 TEST_F(ResourceFolders, TheEnvironmentWins) {
   bake("res");
-  EXPECT_EQ(app::findResourceFolder(program(), "/elsewhere/res"), "/elsewhere/res");
+  bake("elsewhere/res");
+  const std::string elsewhere = root_.file("elsewhere/res");
+  EXPECT_EQ(app::findResourceFolder(program(), elsewhere.c_str()), elsewhere);
+}
+
+// A wrong PYRAMID_RES_DIR is said, not passed over for the folder beside the
+// program: the game would otherwise run on resources the user did not ask for.
+TEST_F(ResourceFolders, AnEnvironmentFolderWithoutABakeIsRefusedAndNamed) {
+  bake("res");
+  fs::create_directories(root_.file("unbaked"));
+  for (const std::string& folder : {root_.file("unbaked"), root_.file("missing")}) {
+    EXPECT_FALSE(app::findResourceFolder(program(), folder.c_str())) << folder;
+    EXPECT_EQ(app::missingResourcesMessage(program(), folder.c_str()),
+              "no game resources in " + folder +
+                  ", the folder PYRAMID_RES_DIR names: point it at a baked resource folder (one holding index.txt) "
+                  "or unset it");
+  }
+}
+
+TEST_F(ResourceFolders, WithoutTheEnvironmentTheMessageNamesBothFoldersTried) {
+  for (const char* unset : {static_cast<const char*>(nullptr), ""})
+    EXPECT_EQ(app::missingResourcesMessage(program(), unset),
+              "no game resources in " + root_.file("res") + " or " + root_.file("share/pyramid") +
+                  ": build them with `make` (the bake) or name the folder in PYRAMID_RES_DIR");
 }
 
 TEST(ProgramPath, IsThisProcesssOwnFile) { EXPECT_TRUE(fs::equivalent(app::programPath("ignored"), "/proc/self/exe")); }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class TestApplication : public engine::Application {
     engine::Director::instance()->runWithScene(scene);
     if (blinkAfter > 0) scene->scheduleOnce([](float) {}, blinkAfter, "blink");
     if (moveFor > 0) scene->runAction(engine::MoveBy::create(moveFor, {10, 0}));
+    if (onLaunched) onLaunched();
     return true;
   }
   void applicationDidEnterBackground() override {
@@ -45,6 +47,7 @@ class TestApplication : public engine::Application {
   bool launches = true;
   float blinkAfter = 0;
   float moveFor = 0;
+  std::function<void()> onLaunched;
   std::vector<std::string> hooks;
   engine::Scene* scene = nullptr;
 };
@@ -92,6 +95,27 @@ TEST_F(ApplicationTest, LoopWaitsOneFrameWhileSomethingMoves) {
   ASSERT_FALSE(scoped_.events().timeouts.empty());
   EXPECT_GE(scoped_.events().timeouts.front(), 0.0);
   EXPECT_LE(scoped_.events().timeouts.front(), 1.0 / 60.0);
+}
+
+TEST_F(ApplicationTest, TimeIsBroughtUpToAnInputBeforeTheInputIsHandled) {
+  std::vector<std::string> order;
+  scoped_.events().push(touch(InputEvent::Type::TouchBegan, 10, 10));
+  scoped_.events().push(touch(InputEvent::Type::TouchEnded, 10, 10));
+  app_.onLaunched = [&] {
+    // The first step schedules a call due at the step after it, which the
+    // touch arrives after.
+    app_.scene->scheduleOnce(
+        [&](float) { app_.scene->scheduleOnce([&](float) { order.push_back("due call"); }, 0.0f, "due"); }, 0.0f,
+        "first step");
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](engine::Touch*, engine::Event*) {
+      order.push_back("touch");
+      return true;
+    };
+    scoped_.director().eventDispatcher().addEventListenerWithSceneGraphPriority(listener, app_.scene);
+  };
+  EXPECT_EQ(app_.run(), 0);
+  EXPECT_EQ(order, (std::vector<std::string>{"due call", "touch"}));
 }
 
 TEST_F(ApplicationTest, LaunchFailureEndsRunWithoutALoop) {

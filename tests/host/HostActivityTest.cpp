@@ -277,6 +277,78 @@ TEST_F(HostActivityTest, UnderALockAForbiddenShapeIsTurnedBackAndNoRotationReach
   EXPECT_EQ(natives_.metrics.back(), (PixelSize{600, 1000}));
 }
 
+TEST_F(HostActivityTest, TurningThePhoneSwapsTheWindowAboutItsCentreAndKeepsItOnTheDisplay) {
+  using Corner = hosttest::FakeHostWindow::Corner;
+  struct Case {
+    const char* what;
+    host::WindowGeometry before;
+    std::optional<host::WindowGeometry> display;
+    PixelSize turned;
+    std::optional<Corner> movedTo;
+  };
+  const Case cases[] = {
+      {"room enough: only the size", {100, 100, 960, 540}, host::WindowGeometry{0, 0, 1920, 1080}, {540, 960}, Corner{310, 0}},
+      {"centred stays centred", {480, 270, 960, 540}, host::WindowGeometry{0, 0, 1920, 1080}, {540, 960}, Corner{690, 60}},
+      {"too tall: same shape, smaller", {320, 140, 1280, 800}, host::WindowGeometry{0, 0, 1920, 1080}, {675, 1080}, Corner{623, 0}},
+      {"on a second display", {2100, 100, 800, 600}, host::WindowGeometry{1920, 0, 1280, 1024}, {600, 800}, Corner{2200, 0}},
+      {"the system knows no display", {0, 0, 960, 540}, std::nullopt, {540, 960}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    window_ = std::make_shared<hosttest::FakeHostWindow>(PixelSize{c.before.width, c.before.height});
+    window_->place = {c.before.x, c.before.y};
+    window_->display = c.display;
+    startActivity({});
+    EXPECT_TRUE(activity_->turnPhone()) << c.what;
+    EXPECT_EQ(window_->resizes, (std::vector<PixelSize>{c.turned})) << c.what;
+    if (c.movedTo) {
+      EXPECT_EQ(window_->place, *c.movedTo) << c.what << ": " << window_->place.x << "," << window_->place.y;
+    } else {
+      EXPECT_TRUE(window_->moves.empty()) << c.what;
+    }
+  }
+}
+
+TEST_F(HostActivityTest, TurningBackRestoresTheWindowATurnHadToShrink) {
+  window_ = std::make_shared<hosttest::FakeHostWindow>(PixelSize{1280, 800});
+  window_->place = {320, 140};
+  window_->display = host::WindowGeometry{0, 0, 1920, 1080};
+  startActivity({});
+  ASSERT_TRUE(activity_->turnPhone());
+  ASSERT_TRUE(activity_->turnPhone());
+  EXPECT_EQ(window_->resizes, (std::vector<PixelSize>{{675, 1080}, {1280, 800}}));
+  EXPECT_EQ(window_->geometry(), (host::WindowGeometry{320, 140, 1280, 800}));
+
+  // Once the player has reshaped the window, a turn starts from that.
+  ASSERT_TRUE(activity_->turnPhone());
+  window_->userResize({600, 1000});
+  ASSERT_TRUE(activity_->turnPhone());
+  EXPECT_EQ(window_->resizes.back(), (PixelSize{1000, 600}));
+}
+
+TEST_F(HostActivityTest, ThePhoneDoesNotTurnInFullScreenOrAgainstTheLock) {
+  window_->fullscreen = true;
+  EXPECT_FALSE(activity_->turnPhone());
+  window_->fullscreen = false;
+  setOrientationLockLandscape();
+  const testsupport::EngineLogCapture log;
+  EXPECT_FALSE(activity_->turnPhone());
+  EXPECT_EQ(log.count("locked to landscape"), 1);
+  EXPECT_TRUE(window_->resizes.empty());
+  setOrientationLockFree();
+  EXPECT_TRUE(activity_->turnPhone());
+  EXPECT_EQ(window_->resizes, (std::vector<PixelSize>{PixelSize{540, 960}}));
+}
+
+TEST_F(HostActivityTest, FullScreenTogglesAndNotesTheWindowItLeaves) {
+  window_->place = {40, 30};
+  EXPECT_FALSE(activity_->windowedGeometry());
+  EXPECT_TRUE(activity_->toggleFullscreen());
+  EXPECT_EQ(activity_->windowedGeometry(), (host::WindowGeometry{40, 30, 960, 540}));
+  EXPECT_TRUE(activity_->toggleFullscreen());
+  EXPECT_EQ(window_->fullscreenRequests, (std::vector<bool>{true, false}));
+  EXPECT_EQ(activity_->windowedGeometry(), (host::WindowGeometry{40, 30, 960, 540}));
+}
+
 TEST_F(HostActivityTest, TheStoredLockIsTakenOnceTheGamesSettingsExist) {
   window_ = std::make_shared<hosttest::FakeHostWindow>(PixelSize{540, 960});
   startActivity({});

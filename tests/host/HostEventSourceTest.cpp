@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/KeyCode.h"
 #include "platform/engine/LayerColor.h"
 #include "platform/engine/Scene.h"
 #include "platform/sdl/HeadlessBackend.h"
@@ -27,6 +28,30 @@ InputEvent resized(int width, int height) {
   event.width = width;
   event.height = height;
   return event;
+}
+
+InputEvent keyPressed(engine::KeyCode key, int modifiers = 0) {
+  InputEvent event;
+  event.type = InputEvent::Type::KeyPressed;
+  event.keyCode = engine::toInt(key);
+  event.modifiers = modifiers;
+  return event;
+}
+
+InputEvent touch(InputEvent::Type type, int id, float x, float y) {
+  InputEvent event;
+  event.type = type;
+  event.touchId = id;
+  event.x = x;
+  event.y = y;
+  return event;
+}
+
+// Everything the source hands out until it has nothing more.
+std::vector<InputEvent> drain(host::HostEventSource& events) {
+  std::vector<InputEvent> out;
+  while (const auto event = events.waitEvent(0.0)) out.push_back(*event);
+  return out;
 }
 
 class HostEventSourceTest : public ::testing::Test {
@@ -76,6 +101,68 @@ TEST_F(HostEventSourceTest, AFinishRequestedByTheGameBecomesAQuit) {
   ASSERT_TRUE(event);
   EXPECT_EQ(event->type, InputEvent::Type::Quit);
   EXPECT_FALSE(events_->waitEvent(0.0));
+}
+
+TEST_F(HostEventSourceTest, CtrlRTurnsThePhoneThroughTheResizeAndTheGameHearsTheRotation) {
+  inner_->push(keyPressed(engine::KeyCode::R, engine::KeyModCtrl));
+  const auto key = events_->waitEvent(0.0);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->type, InputEvent::Type::KeyPressed) << "the key itself still reaches the engine";
+  EXPECT_EQ(window_->resizes, (std::vector<PixelSize>{PixelSize{200, 320}}));
+  EXPECT_TRUE(orientations_.empty()) << "the game hears of the turn when the window has turned";
+  inner_->push(resized(200, 320));  // as the window system answers
+  drain(*events_);
+  EXPECT_EQ(metrics_, (std::vector<PixelSize>{PixelSize{200, 320}}));
+  EXPECT_EQ(orientations_, std::vector<int>{1});
+
+  inner_->push(keyPressed(engine::KeyCode::R, engine::KeyModCtrl));
+  drain(*events_);
+  inner_->push(resized(320, 200));
+  drain(*events_);
+  EXPECT_EQ(window_->resizes, (std::vector<PixelSize>{{200, 320}, {320, 200}}));
+  EXPECT_EQ(orientations_, (std::vector<int>{1, 2}));
+}
+
+TEST_F(HostEventSourceTest, F11TogglesFullScreen) {
+  inner_->push(keyPressed(engine::KeyCode::F11));
+  inner_->push(keyPressed(engine::KeyCode::F11, engine::KeyModShift));
+  inner_->push(keyPressed(engine::KeyCode::F11, engine::KeyModCtrl));
+  EXPECT_EQ(drain(*events_).size(), 3u);
+  EXPECT_EQ(window_->fullscreenRequests, (std::vector<bool>{true, false}));
+}
+
+TEST_F(HostEventSourceTest, AShortcutBecomesATouchDownAndUpWhereTheFinderSays) {
+  std::vector<host::Shortcut> asked;
+  events_->setTapFinder([&asked](host::Shortcut shortcut) -> std::optional<engine::Vec2> {
+    asked.push_back(shortcut);
+    if (shortcut == host::Shortcut::NewGame) return engine::Vec2(12.0f, 34.0f);
+    return std::nullopt;
+  });
+  inner_->push(keyPressed(engine::KeyCode::N));
+  std::vector<InputEvent> out = drain(*events_);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].type, InputEvent::Type::KeyPressed);
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(out[i].type, i == 1 ? InputEvent::Type::TouchBegan : InputEvent::Type::TouchEnded);
+    EXPECT_EQ(out[i].touchId, host::HostEventSource::kTapTouchId);
+    EXPECT_EQ(out[i].x, 12.0f);
+    EXPECT_EQ(out[i].y, 34.0f);
+  }
+
+  // Nothing to tap, an unknown key, the window's own key: no touch.
+  inner_->push(keyPressed(engine::KeyCode::H));
+  inner_->push(keyPressed(engine::KeyCode::Q));
+  inner_->push(keyPressed(engine::KeyCode::R, engine::KeyModCtrl));
+  EXPECT_EQ(drain(*events_).size(), 3u);
+  EXPECT_EQ(asked, (std::vector<host::Shortcut>{host::Shortcut::NewGame, host::Shortcut::Hint}));
+
+  // While the mouse is down a tap would be a second finger.
+  inner_->push(touch(InputEvent::Type::TouchBegan, 0, 5.0f, 5.0f));
+  inner_->push(keyPressed(engine::KeyCode::N));
+  EXPECT_EQ(drain(*events_).size(), 2u);
+  inner_->push(touch(InputEvent::Type::TouchEnded, 0, 5.0f, 5.0f));
+  inner_->push(keyPressed(engine::KeyCode::N));
+  EXPECT_EQ(drain(*events_).size(), 4u) << "free again";
 }
 
 // Shows one red scene and counts its lifecycle.

@@ -184,6 +184,17 @@ TEST_F(Translator, EachNewDrawableSizeIsReportedOnce) {
   expectTouch(feed(mouseButton(SDL_MOUSEBUTTONDOWN, 250, 150)), Type::TouchBegan, 0, 500, 300);
 }
 
+TEST_F(Translator, MovingToADisplayOfAnotherDensityIsANewDrawableSize) {
+  EXPECT_FALSE(feed(windowEvent(SDL_WINDOWEVENT_DISPLAY_CHANGED, 1)).has_value()) << "same density";
+  translator_.setSizes({400, 300}, {400, 300});
+  auto resized = feed(windowEvent(SDL_WINDOWEVENT_DISPLAY_CHANGED, 0));
+  ASSERT_TRUE(resized.has_value());
+  EXPECT_EQ(resized->type, Type::Resized);
+  EXPECT_EQ(resized->width, 400);
+  EXPECT_EQ(resized->height, 300);
+  expectTouch(feed(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 50)), Type::TouchBegan, 0, 100, 50);
+}
+
 TEST_F(Translator, MinimisingAndRestoringSwitchBackgroundAndForegroundOnce) {
   EXPECT_FALSE(feed(windowEvent(SDL_WINDOWEVENT_RESTORED)).has_value()) << "restored from maximised";
   auto background = feed(windowEvent(SDL_WINDOWEVENT_MINIMIZED));

@@ -3,6 +3,7 @@
 // and swapped in only when everything succeeded, so a failed bake never
 // leaves a partial resource folder behind.
 #include "tools/bake/Art.h"
+#include "tools/bake/Icon.h"
 #include "tools/bake/ResourceTable.h"
 #include "tools/bake/Review.h"
 #include "tools/bake/Sheet.h"
@@ -111,6 +112,15 @@ class Bake {
           fail(error);
         else
           note(s.file, "sound");
+      });
+    }
+    for (int size : bake::kIconSizes) {
+      jobs_.push_back([this, size] {
+        std::string error;
+        if (!bake::writeIcon(dir_, size, error))
+          fail(error);
+        else
+          note(bake::iconPath(size), "icon");
       });
     }
     jobs_.push_back([this] { copyFonts(); });

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "Classes/pmdEngine.h"
+#include "Classes/pmdSolverSeededDeal.h"
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/Random.h"
 
 namespace {
 
@@ -36,18 +36,10 @@ SeededDealer::~SeededDealer() {
 }
 
 pmdEngine& SeededDealer::deal(uint64_t seed, const pmdSolverRules& rules) {
-  engine::Random::seed(seed);
-  engine_->pmdNewGame();
-  if (!rules.isClassic()) engine_->pmdStock2Trash();
+  pmdSolverSeededDeal::deal(*engine_, seed, rules);
   return *engine_;
 }
 
 pmdSolverTable SeededDealer::table(uint64_t seed, const pmdSolverRules& rules) {
-  pmdSolverTable table = pmdSolverTable::fromEngine(deal(seed, rules));
-  if (rules.isClassic()) {
-    // The classic game: one pass, no reshuffle.
-    table.rebuildsLeft = 0;
-    table.reshuffleLeft = false;
-  }
-  return table;
+  return pmdSolverSeededDeal::table(*engine_, seed, rules);
 }

@@ -1,8 +1,8 @@
-// Deals tables exactly as the game does for a seed: the program's random
-// source seeded with N, then pmdNewGame, then (under this game's rules) the
-// automatic first touch of the stock that the table scene makes after the
-// deal. One engine serves every deal; its writable directory is a temporary
-// one, removed with the dealer, so dealing never touches the player's files.
+// Deals tables exactly as the game shows them after a start with a seed
+// (pmdSolverSeededDeal: both deals of the table scene's start, the draws
+// between them, the automatic first touch of the stock). One engine serves
+// every deal; its writable directory is a temporary one, removed with the
+// dealer, so dealing never touches the player's files.
 #pragma once
 
 #include <cstdint>

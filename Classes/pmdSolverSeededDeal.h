@@ -1,0 +1,28 @@
+// The table the game shows after starting with a seed, dealt draw for draw as
+// the table scene's start makes it, so pyramid-solve, its statistics and the
+// benchmark solve exactly what the player sees after `pyramid --seed N`.
+//
+//   pmdSolverSeededDeal::deal(engine, 5, pmdSolverRules::game());
+#pragma once
+
+#include <cstdint>
+
+#include "Classes/pmdSolverRules.h"
+#include "Classes/pmdSolverTable.h"
+
+class pmdEngine;
+
+class pmdSolverSeededDeal {
+ public:
+  // Uniform 0..9 draws the scene's first redraw makes between its two deals:
+  // one animation time for each card moving to its place.
+  static constexpr int kFirstRedrawDraws = pmdSolverTable::kCardCount;
+
+  // Seeds the program's random source and deals on the engine, at its level.
+  // The classic game starts from the untouched stock.
+  static void deal(pmdEngine& engine, uint64_t seed, const pmdSolverRules& rules);
+
+  // The same deal read for the solver; the classic game gets no rebuild and
+  // no reshuffle.
+  [[nodiscard]] static pmdSolverTable table(pmdEngine& engine, uint64_t seed, const pmdSolverRules& rules);
+};
