@@ -265,4 +265,4 @@ int mainScene::msAuxRowOfSlot(int slot) {
   return row;
 }
 
-int mainScene::randomStep() { return static_cast<int>(engine::Random::uniformBelow(10)); }
+int mainScene::randomStep() { return static_cast<int>(engine::Random::animationBelow(10)); }

@@ -5,15 +5,14 @@
 
 // The table scene's start, in the order its timers run:
 //   init      the engine deals (a table to draw before the real deal);
-//   0.1 s     the first redraw sends each card to its place with a random
-//             animation time (28 pyramid cards, 24 stock cards);
+//   0.1 s     the first redraw sends each card to its place (its animation
+//             times come from the animations' source, not the game's);
 //   0.2 s     msAuxNewGame deals again: the table the player gets;
 //   1.4 s     msAuxNewGameEnd turns the stock once.
-// Nothing else draws from the random source before the second deal.
+// Nothing else draws from the game's source before the second deal.
 void pmdSolverSeededDeal::deal(pmdEngine& engine, uint64_t seed, const pmdSolverRules& rules) {
   engine::Random::seed(seed);
   engine.pmdNewGame();
-  for (int k = 0; k < kFirstRedrawDraws; ++k) (void)engine::Random::uniformBelow(10);
   engine.pmdNewGame();
   if (!rules.isClassic()) engine.pmdStock2Trash();
 }

@@ -14,10 +14,6 @@ class pmdEngine;
 
 class pmdSolverSeededDeal {
  public:
-  // Uniform 0..9 draws the scene's first redraw makes between its two deals:
-  // one animation time for each card moving to its place.
-  static constexpr int kFirstRedrawDraws = pmdSolverTable::kCardCount;
-
   // Seeds the program's random source and deals on the engine, at its level.
   // The classic game starts from the untouched stock.
   static void deal(pmdEngine& engine, uint64_t seed, const pmdSolverRules& rules);

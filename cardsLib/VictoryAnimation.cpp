@@ -26,7 +26,7 @@ void VictoryAnimation::refillOrder() {
   indexIndex.clear();
   for (int n = 0; n < kChoreographyCount; ++n) indexIndex.push_back(n);
   for (int drawn = 0; drawn < kChoreographyCount; ++drawn) {
-    const auto at = engine::Random::uniformBelow(static_cast<uint32_t>(indexIndex.size()));
+    const auto at = engine::Random::animationBelow(static_cast<uint32_t>(indexIndex.size()));
     rndIndexes.push_front(indexIndex[at]);
     indexIndex.erase(indexIndex.begin() + at);
   }

@@ -24,7 +24,7 @@ using engine::FiniteTimeAction;
 using engine::Vec2;
 
 // A uniform whole number in 0 .. n − 1 (0 when n is below 1).
-float rnd(float n) { return n < 1.0f ? 0.0f : static_cast<float>(engine::Random::uniformBelow(static_cast<uint32_t>(n))); }
+float rnd(float n) { return n < 1.0f ? 0.0f : static_cast<float>(engine::Random::animationBelow(static_cast<uint32_t>(n))); }
 
 // 0.5 + 1 / rand(5). NOTE: a draw of 0 would give an infinite scale; it
 // counts as the smallest scale, 0.5 (1 / rand(5) taken as 0).

@@ -26,6 +26,8 @@ class vkCardsMainScene : public vxGamesMainScene {
  public:
   static constexpr int kDeckSize = 52;
   static constexpr int kDeckZOrder = 10;
+  // The background image spans this much of the screen's longer side.
+  static constexpr float kBackgroundMargin = 1.1f;
   static constexpr int FACES_NEW = 1005;
   static constexpr int FACES_CLASSIC = 1006;
   static constexpr int FACES_TRADITIONAL = 1007;
@@ -99,6 +101,7 @@ class vkCardsMainScene : public vxGamesMainScene {
   void mscAuxSetCardsBack();
   void mscUseBackgroundSprite(const std::string& file);
   void mscResizeBackgroundSprite();
+  void coverScreenWithBackground(const engine::Size& screen);
   void mscAuxPushBackgroundColor(const std::string& name, engine::Color3B colour);
 
   // --- state the games read -----------------------------------------------------------

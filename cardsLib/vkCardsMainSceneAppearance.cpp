@@ -139,7 +139,7 @@ void vkCardsMainScene::mscUseBackgroundSprite(const std::string& file) {
   varBackgroundSprite = sprite;
   addChild(sprite);
   const double width = sprite->boundingBox().size.width;
-  if (width > 0) sprite->setScale(static_cast<float>(vkLib::varScreenMaxRes * 1.1 / width));
+  if (width > 0) sprite->setScale(static_cast<float>(vkLib::varScreenMaxRes * kBackgroundMargin / width));
   sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   sprite->setPosition(vkLib::varScreenSize.width * 0.5f, vkLib::varScreenSize.height * 0.5f);
   const int index = varSettingsStore->getIntegerForKey(varKeyBackgroundIndex, 0);

@@ -2,59 +2,78 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace engine {
 namespace {
 
-struct Source {
+// Keeps the animations' draws apart from the game's for the same seed.
+constexpr uint64_t kAnimationStream = 0x9e3779b97f4a7c15ULL;
+
+struct Sources {
   std::mutex mutex;
-  std::mt19937_64 generator;
+  std::mt19937_64 game;
+  std::mt19937_64 animation;
   bool ready = false;
 };
 
-Source& source() {
-  static Source s;
+Sources& sources() {
+  static Sources s;
   return s;
 }
 
-void seedFromEnvironment(Source& s) {
+std::optional<uint64_t> environmentSeed() {
   const char* text = std::getenv("PYRAMID_SEED");
+  if (!text || !*text) return std::nullopt;
   char* end = nullptr;
-  if (text && *text) {
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (end && *end == '\0') {
-      s.generator.seed(value);
-      s.ready = true;
-      return;
-    }
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (!end || *end != '\0') return std::nullopt;
+  return value;
+}
+
+void seedBoth(Sources& s, uint64_t value) {
+  s.game.seed(value);
+  s.animation.seed(value ^ kAnimationStream);
+  s.ready = true;
+}
+
+void seedFromEnvironment(Sources& s) {
+  if (const std::optional<uint64_t> value = environmentSeed()) {
+    seedBoth(s, *value);
+    return;
   }
   std::random_device device;
-  std::seed_seq seq{device(), device(), device(), device()};
-  s.generator.seed(seq);
+  std::seed_seq gameSeq{device(), device(), device(), device()};
+  std::seed_seq animationSeq{device(), device(), device(), device()};
+  s.game.seed(gameSeq);
+  s.animation.seed(animationSeq);
   s.ready = true;
+}
+
+uint32_t drawBelow(std::mt19937_64 Sources::*generator, uint32_t bound) {
+  if (bound == 0) return 0;
+  Sources& s = sources();
+  std::lock_guard lock(s.mutex);
+  if (!s.ready) seedFromEnvironment(s);
+  std::uniform_int_distribution<uint32_t> distribution(0, bound - 1);
+  return distribution(s.*generator);
 }
 
 }  // namespace
 
-uint32_t Random::uniformBelow(uint32_t bound) {
-  if (bound == 0) return 0;
-  Source& s = source();
-  std::lock_guard lock(s.mutex);
-  if (!s.ready) seedFromEnvironment(s);
-  std::uniform_int_distribution<uint32_t> distribution(0, bound - 1);
-  return distribution(s.generator);
-}
+uint32_t Random::uniformBelow(uint32_t bound) { return drawBelow(&Sources::game, bound); }
+
+uint32_t Random::animationBelow(uint32_t bound) { return drawBelow(&Sources::animation, bound); }
 
 void Random::seed(uint64_t value) {
-  Source& s = source();
+  Sources& s = sources();
   std::lock_guard lock(s.mutex);
-  s.generator.seed(value);
-  s.ready = true;
+  seedBoth(s, value);
 }
 
 void Random::reset() {
-  Source& s = source();
+  Sources& s = sources();
   std::lock_guard lock(s.mutex);
   s.ready = false;
 }

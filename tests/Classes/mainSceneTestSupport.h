@@ -86,6 +86,11 @@ class TableFixture {
       seconds -= dt;
     }
   }
+  // One frame that long, as on a slow start.
+  void advanceInOneFrame(float seconds) {
+    if (table_) table_->nowMs += static_cast<uint64_t>(seconds * 1000.0f + 0.5f);
+    fx_.director().step(seconds);
+  }
   // Long enough for every move animation and for the next tap not to count as a double tap.
   void settle() { advance(1.0f); }
 

@@ -19,6 +19,8 @@ struct StartCase {
   int level;
   int width;
   int height;
+  // A first frame this long after the creation (a slow start), 0 for none.
+  float firstFrame = 0.0f;
 };
 
 // The table of a fresh start of the scene with this seed, after the deal, the
@@ -28,13 +30,16 @@ pmdSolverTable sceneStart(const StartCase& c) {
   t.settings().setBoolForKey("showtutorial", true);  // no tutorial over the table
   t.settings().setIntegerForKey("varLevel", c.level);
   engine::Random::seed(c.seed);
-  if (!t.createStarted()) return {};
+  if (!t.create()) return {};
+  if (c.firstFrame > 0.0f) t.advanceInOneFrame(c.firstFrame);
+  t.advance(2.0f);
   return pmdSolverTable::fromEngine(t.game());
 }
 
 TEST(SeededDeal, IsTheTableTheSceneShowsAfterItsStart) {
   for (const StartCase& c : std::vector<StartCase>{
-           {5, 2, 480, 320}, {1, 1, 480, 320}, {77, 3, 320, 480}, {12345, 2, 1024, 768}, {9, 1, 540, 1080}}) {
+           {5, 2, 480, 320}, {1, 1, 480, 320}, {77, 3, 320, 480}, {12345, 2, 1024, 768}, {9, 1, 540, 1080},
+           {5, 2, 480, 320, 0.25f}, {31, 3, 1024, 768, 0.5f}}) {
     const pmdSolverTable shown = sceneStart(c);
     testsupport::EngineFixture fixture;
     fixture.engine().pmdSetNewLevel(c.level, true);

@@ -264,6 +264,22 @@ TEST_F(CardTable, RotationResizesTheLayerAndTheCardsThenRelaysTheLayout) {
   EXPECT_EQ(scene->count("rotate"), 2);
 }
 
+TEST_F(CardTable, AScreenGrownPastTheBackgroundIsCoveredAgainAndARotationKeepsItsScale) {
+  fx_.setVisibleSize(480, 320);
+  RecordingCardsScene* scene = RecordingCardsScene::createRunning();
+  scene->mscUseBackgroundSprite("pyramid_background.png");
+  engine::Sprite* background = scene->varBackgroundSprite;
+  ASSERT_NE(background, nullptr);
+  const float scale = background->scale();
+  fx_.setVisibleSize(320, 480);  // a phone's turn: same longer side
+  fx_.director().eventDispatcher().dispatchCustomEvent("orientationchanged");
+  EXPECT_FLOAT_EQ(background->scale(), scale);
+  fx_.setVisibleSize(960, 540);  // a window made larger
+  fx_.director().eventDispatcher().dispatchCustomEvent("orientationchanged");
+  EXPECT_NEAR(background->boundingBox().size.width, 960 * 1.1, 0.5);
+  EXPECT_EQ(background->position(), engine::Vec2(480, 270));
+}
+
 TEST_F(CardTable, TheVictoryResetsTheDeckDancesItAndApplauds) {
   settings().setBoolForKey("flagSoundEnabled", true);
   VictoryAnimation::rndIndexes.clear();

@@ -64,12 +64,12 @@ std::string problemsOf(const TableLayout& table) {
 
 // A hint of two different cards, both on screen, the free one first (its
 // partner may be a card it covers, which cannot be picked up).
-std::optional<std::pair<const e2e::TableCard*, const e2e::TableCard*>> pairToPlay(const TableLayout& table) {
+std::optional<std::pair<e2e::TableCard, e2e::TableCard>> pairToPlay(const TableLayout& table) {
   for (const auto& [a, b] : table.hints) {
-    const e2e::TableCard* first = &table.cards[static_cast<size_t>(a)];
-    const e2e::TableCard* second = &table.cards[static_cast<size_t>(b)];
-    if (!first->free) std::swap(first, second);
-    if (a != b && first->free && first->rect && second->rect) return std::make_pair(first, second);
+    e2e::TableCard first = table.cards[static_cast<size_t>(a)];
+    e2e::TableCard second = table.cards[static_cast<size_t>(b)];
+    if (!first.free) std::swap(first, second);
+    if (a != b && first.free && first.rect && second.rect) return std::make_pair(first, second);
   }
   return std::nullopt;
 }
@@ -231,10 +231,10 @@ TEST_F(PlayerAtTheWindow, DealsTurnsTheStockPlaysPairsByClickAndByDragAndUndoesB
   // A pair played by clicking one card, then the other.
   table = turnUntilAPair(*game, *table);
   ASSERT_TRUE(table);
-  auto [a, b] = *pairToPlay(*table);
-  const int clickedA = a->id, clickedB = b->id;
-  clickCard(*game, *a);
-  clickCard(*game, *b);
+  const auto [clicked, partner] = *pairToPlay(*table);
+  const int clickedA = clicked.id, clickedB = partner.id;
+  clickCard(*game, clicked);
+  clickCard(*game, partner);
   const long removedBefore = table->game("removed");
   table = game->waitForTable("the pair removed",
                              [&](const TableLayout& t) { return pairRemoved(t, clickedA, clickedB, removedBefore); });
@@ -246,10 +246,10 @@ TEST_F(PlayerAtTheWindow, DealsTurnsTheStockPlaysPairsByClickAndByDragAndUndoesB
   table = turnUntilAPair(*game, *table);
   ASSERT_TRUE(table);
   const TableLayout beforeDrag = *table;
-  std::tie(a, b) = *pairToPlay(*table);
-  const int draggedA = a->id, draggedB = b->id;
-  SCOPED_TRACE("dragging " + a->where() + " onto " + b->where());
-  table = game->dragUntil(*a->rect, *b->rect, "the pair removed", [&](const TableLayout& t) {
+  const auto [dragged, target] = *pairToPlay(*table);
+  const int draggedA = dragged.id, draggedB = target.id;
+  SCOPED_TRACE("dragging " + dragged.where() + " onto " + target.where());
+  table = game->dragUntil(*dragged.rect, *target.rect, "the pair removed", [&](const TableLayout& t) {
     return pairRemoved(t, draggedA, draggedB, beforeDrag.game("removed"));
   });
   ASSERT_TRUE(table);
@@ -387,6 +387,44 @@ TEST_F(PlayerAtTheWindow, TurnedWithCtrlRTheTableIsLaidOutUprightAndPlaysOn) {
   }
   table = turnStock(*game, *table);
   ASSERT_TRUE(table) << "the upright table does not take clicks";
+}
+
+TEST_F(PlayerAtTheWindow, KeysPressTheGamesOwnButtons) {
+  needWindowManager();  // keys go to the focused window
+  e2e::writeSettings(dataDir(), 1);
+  std::unique_ptr<PyramidPlayer> game = start({"--seed", "8"});
+  ASSERT_TRUE(first_);
+  game->restore();
+
+  const long stock = first_->game("stock");
+  game->key("space");
+  auto table = game->waitForTable("the stock turned by Space", [&](const TableLayout& t) {
+    return t.game("stock") < stock;
+  });
+  ASSERT_TRUE(table);
+  game->key("space");
+  table = game->waitForTable("the stock turned again", [&](const TableLayout& t) {
+    return t.game("stock") < stock - 1 && t.game("undo") > first_->game("undo") + 1;
+  });
+  ASSERT_TRUE(table);
+
+  const long undoAfterTwoTurns = table->game("undo");
+  game->key("ctrl+z");
+  table = game->waitForTable("a turn undone by Ctrl+Z",
+                             [&](const TableLayout& t) { return t.game("undo") == undoAfterTwoTurns - 1; });
+  ASSERT_TRUE(table);
+  game->key("u");
+  table = game->waitForTable("the first turn undone by U",
+                             [&](const TableLayout& t) { return t.places() == first_->places(); });
+  ASSERT_TRUE(table);
+
+  game->key("o");
+  table = game->waitForTable("the options opened by O", [](const TableLayout& t) { return t.menu("options"); });
+  ASSERT_TRUE(table);
+  game->key("Escape");
+  table = game->waitForTable("the options closed by Esc", [](const TableLayout& t) { return t.menus.empty(); });
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->places(), first_->places());
 }
 
 // When the kill comes: how much is played first, and whether the game went

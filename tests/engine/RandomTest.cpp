@@ -34,4 +34,20 @@ TEST(Random, DrawsStayBelowTheBoundAndCoverIt) {
   engine::Random::reset();
 }
 
+TEST(Random, AnimationDrawsLeaveTheGamesSequenceAlone) {
+  const std::vector<uint32_t> plain = draws(42, 20, 52);
+  engine::Random::seed(42);
+  std::vector<uint32_t> mixed;
+  for (int i = 0; i < 20; ++i) {
+    for (int k = 0; k < i % 4; ++k) (void)engine::Random::animationBelow(10);
+    mixed.push_back(engine::Random::uniformBelow(52));
+  }
+  EXPECT_EQ(mixed, plain);
+  engine::Random::seed(42);
+  const uint32_t first = engine::Random::animationBelow(1000);
+  engine::Random::seed(42);
+  EXPECT_EQ(engine::Random::animationBelow(1000), first);
+  engine::Random::reset();
+}
+
 }  // namespace
