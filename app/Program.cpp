@@ -35,6 +35,9 @@
 namespace app {
 namespace {
 
+// Baked with the resources, at the size window managers show best.
+constexpr const char* kWindowIcon = "icons/hicolor/64x64/apps/pyramid.png";
+
 // The game library's native methods of LibActivity.
 host::NativeEntryPoints gameEntryPoints() {
   host::NativeEntryPoints natives;
@@ -133,6 +136,8 @@ std::optional<sdl::WindowBackend> openWindow(const CommandLineOptions& options, 
     }
   }
   placeAsRemembered(desktop->window(), options, dataFolder);
+  const std::string icon = engine::FileUtils::instance().fullPathForFilename(kWindowIcon);
+  if (icon.empty() || !desktop->window().setIcon(icon)) engine::log("host: no window icon %s", kWindowIcon);
   return desktop;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/sdl/Window.h"
 
 #include "platform/engine/Log.h"
+#include "platform/sdl/SdlHandles.h"
+
+#include <SDL_image.h>
 
 namespace sdl {
 
@@ -70,6 +73,13 @@ bool Window::isMinimized() const {
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+
+bool Window::setIcon(const std::string& pngPath) {
+  const SurfacePtr icon(IMG_Load(pngPath.c_str()));
+  if (!icon) return false;
+  SDL_SetWindowIcon(window_.get(), icon.get());
+  return true;
+}
 
 std::string Window::title() const { return SDL_GetWindowTitle(window_.get()); }
 

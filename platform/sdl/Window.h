@@ -42,6 +42,8 @@ class Window {
   [[nodiscard]] bool isMinimized() const;
 
   void setTitle(const std::string& title);
+  // The window manager's icon, from a PNG; false when it cannot be read.
+  bool setIcon(const std::string& pngPath);
   [[nodiscard]] std::string title() const;
 
  private:
