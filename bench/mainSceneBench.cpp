@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -233,8 +234,14 @@ void BM_IdleTableFramesPerSecond(benchmark::State& state) {
 BENCHMARK(BM_IdleTableFramesPerSecond)->Args({1920, 1080})->Iterations(5);
 
 // Frames of the deck's dance after a won game, under the victory menu as the
-// player sees it; when one choreography ends the next of the random order
-// starts. Reports the median and the 95th percentile of the frame times.
+// player sees it: each of the choreographies in turn, from start to end, so
+// the figures do not hang on the random order (then round again). A frame is
+// timed every quarter of a second of the dance (a frame costs the same
+// whatever the time between frames). Reports the median and the 95th
+// percentile of the frame times, and the median of each choreography.
+constexpr float kDanceStep = 0.25f;
+constexpr size_t kMostStepsPerChoreography = 40;
+
 void BM_VictoryAnimationFrame(benchmark::State& state) {
   engine::Random::seed(13);
   Stage stage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -250,27 +257,47 @@ void BM_VictoryAnimationFrame(benchmark::State& state) {
     state.SkipWithError("the win started no victory animation");
     return;
   }
+  mainScene& table = stage.table();
   using Clock = std::chrono::steady_clock;
-  std::vector<double> frameMs;
-  long restarts = 0;
+  std::vector<double> all;
+  std::vector<double> choreography;
+  int number = -1;
+  int choreographies = 0;
+  const auto medianOf = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+  };
+  const auto endChoreography = [&] {
+    if (number < 0) return;
+    char name[48];
+    std::snprintf(name, sizeof name, "choreography_%02d_median_ms", number);
+    if (state.counters.count(name) == 0) state.counters[name] = medianOf(choreography);  // the first round's
+    choreography.clear();
+  };
   for (auto _ : state) {
-    if (stage.table().mscIsIdle() == 0) {
+    if (number < 0 || table.mscIsIdle() == 0 || choreography.size() >= kMostStepsPerChoreography) {
       state.PauseTiming();
-      stage.table().mscRunVictoryAnimation(0.0f);
-      ++restarts;
+      endChoreography();
+      number = (number + 1) % VictoryAnimation::kChoreographyCount;
+      ++choreographies;
+      table.mscResetDeck();
+      VictoryAnimation::vaRunChoreography(number, table.varDeck.data(), table.varCardSize, table.varDeck.size());
       state.ResumeTiming();
     }
     const Clock::time_point start = Clock::now();
     stage.director().setNeedsRedraw();
-    stage.director().step(kFrame);
-    frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    stage.director().step(kDanceStep);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    all.push_back(ms);
+    choreography.push_back(ms);
   }
-  std::sort(frameMs.begin(), frameMs.end());
-  state.counters["median_ms"] = frameMs[frameMs.size() / 2];
-  state.counters["p95_ms"] = frameMs[frameMs.size() * 95 / 100];
-  state.counters["choreographies"] = static_cast<double>(restarts + 1);
+  endChoreography();
+  state.counters["median_ms"] = medianOf(all);
+  std::sort(all.begin(), all.end());
+  state.counters["p95_ms"] = all.empty() ? 0.0 : all[all.size() * 95 / 100];
+  state.counters["choreographies"] = choreographies;
 }
-BENCHMARK(BM_VictoryAnimationFrame)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Iterations(900);
+BENCHMARK(BM_VictoryAnimationFrame)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Iterations(450);
 
 }  // namespace
 

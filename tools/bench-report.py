@@ -3,7 +3,14 @@
 `pyramid` under an Xvfb of its own, and prints one `name: value unit` line per
 figure on standard output (progress and missed targets go to standard error).
 It builds nothing: `make bench` builds first. Logs, benchmark results and
-the game's data folder stay in BUILD_DIR/bench-report.
+the game's data folders stay in BUILD_DIR/bench-report.
+
+The real program runs in a 1280 x 800 window with a fixed deal. Its frames
+are counted through the file PYRAMID_REPORT_FRAMES names (the host writes the
+first frame's wall-clock time and the frames drawn so far). first_frame_ms is
+the median of three starts; CPU figures are utime + stime of the whole
+process (/proc/PID/stat, clock ticks: 0.1 % of a core over 10 s) as a share
+of one core; resident memory is VmRSS once the deal has settled.
 
   tools/bench-report.py BUILD_DIR [--min-time SECONDS] [--no-benchmarks] [--no-desktop]
 """
@@ -23,6 +30,7 @@ WINDOW = (1280, 800)
 SEED = 5
 IDLE_SECONDS = 10.0
 DRAG_SECONDS = 5.0
+FIRST_FRAME_STARTS = 3
 SETTINGS = ('<?xml version="1.0"?>\n<settings version="1"><bool key="showtutorial" value="true"/>'
             '<int key="varLevel" value="2"/></settings>')
 
@@ -239,7 +247,7 @@ class Game:
         self.data_dir.mkdir(parents=True, exist_ok=True)
         (self.data_dir / "settings.xml").write_text(SETTINGS)
         env = dict(os.environ, DISPLAY=self.display, PYRAMID_RES_DIR=str(self.build / "res"),
-                   PYRAMID_REPORT_FRAMES=str(self.frames_file), SDL_AUDIODRIVER="dummy")
+                   PYRAMID_REPORT_FRAMES=str(self.frames_file))
         env.pop("SDL_VIDEODRIVER", None)
         log = open(self.data_dir / "log", "w")
         self.started_ns = time.time_ns()
@@ -361,24 +369,44 @@ def run_desktop(build, report, work):
         for name in DESKTOP_LINES:
             report.skip(name, problem)
         return True
-    game = Game(build, server.display, work / "game")
     try:
-        return measure_game(game, report)
+        return measure_game(build, server.display, work, report)
     finally:
-        game.stop()
         server.stop()
 
 
-def measure_game(game, report):
+def first_frame_ms(game):
+    """Starts the game; milliseconds from the start to its first frame, or None."""
     game.start()
     first_ns = game.wait_first_frame(timeout=20.0)
     if first_ns is None:
         progress(f"pyramid showed no frame; its output is in {game.data_dir / 'log'}")
-        for name in DESKTOP_LINES:
-            report.skip(name, "no frame shown")
-        return False
-    report.add("window_size", f"{WINDOW[0]}x{WINDOW[1]}", "px")
-    report.add("first_frame_ms", (first_ns - game.started_ns) / 1e6, "ms")
+        return None
+    return (first_ns - game.started_ns) / 1e6
+
+
+def measure_game(build, display, work, report):
+    # The first frame: the median of three fresh starts, the last of which goes on.
+    starts = []
+    for attempt in range(FIRST_FRAME_STARTS - 1):
+        probe = Game(build, display, work / f"start{attempt + 1}")
+        starts.append(first_frame_ms(probe))
+        probe.stop()
+    game = Game(build, display, work / "game")
+    try:
+        starts.append(first_frame_ms(game))
+        if None in starts:
+            for name in DESKTOP_LINES:
+                report.skip(name, "no frame shown")
+            return False
+        report.add("window_size", f"{WINDOW[0]}x{WINDOW[1]}", "px")
+        report.add("first_frame_ms", sorted(starts)[len(starts) // 2], "ms")
+        return measure_started_game(game, report)
+    finally:
+        game.stop()
+
+
+def measure_started_game(game, report):
     game.settle()
     report.add("rss_after_start_mib", resident_mib(game.process.pid), "MiB")
 
