@@ -30,16 +30,7 @@ const std::vector<std::string> kLibraries = {"libpyramidgame.so", "libpyramideng
                                              "libpyramidhost.so", "libvxLibAds.so",      "libvxLibAnalytics.so"};
 const std::vector<int> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
 
-std::optional<std::string> onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path ? path : "");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    const fs::path candidate = fs::path(folder.empty() ? "." : folder) / program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return std::nullopt;
-}
+using testsupport::onPath;
 
 // The regular files under root, as paths relative to it.
 std::set<std::string> filesUnder(const fs::path& root) {

@@ -27,16 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path ? path : "");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    const fs::path candidate = fs::path(folder.empty() ? "." : folder) / program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return std::nullopt;
-}
+using testsupport::onPath;
 
 // An Xvfb of our own on the first free display (it picks the number itself).
 class OwnXvfb {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ProcessEnvironment.h"
 
 namespace apptest {
 
@@ -38,20 +38,7 @@ inline std::string fileContents(const std::string& path) {
 inline ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& scratch,
                              const std::map<std::string, std::string>& env = {},
                              std::chrono::seconds limit = std::chrono::seconds(60)) {
-  std::map<std::string, std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const auto equals = entry.find('=');
-    if (equals != std::string::npos) environment[entry.substr(0, equals)] = entry.substr(equals + 1);
-  }
-  for (const auto& [name, value] : env) {
-    if (value.empty())
-      environment.erase(name);
-    else
-      environment[name] = value;
-  }
-  std::vector<std::string> entries;
-  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+  std::vector<std::string> entries = testsupport::environmentWith(env);
   std::vector<char*> envp;
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);

@@ -23,40 +23,12 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ProcessEnvironment.h"
 
 namespace e2e {
 
-// The program's full path when it is on PATH.
-inline std::optional<std::string> onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path ? path : "");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    const std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / program;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return std::nullopt;
-}
-
-// This process's environment with `changes` applied (an empty value removes the variable).
-inline std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes) {
-  std::map<std::string, std::string> all;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string text = *entry;
-    const auto equals = text.find('=');
-    if (equals != std::string::npos) all[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  for (const auto& [name, value] : changes) {
-    if (value.empty())
-      all.erase(name);
-    else
-      all[name] = value;
-  }
-  std::vector<std::string> entries;
-  for (const auto& [name, value] : all) entries.push_back(name + "=" + value);
-  return entries;
-}
+using testsupport::environmentWith;
+using testsupport::onPath;
 
 class ChildProcess {
  public:
