@@ -69,12 +69,14 @@ class Table {
   engine::Scene* scene_ = nullptr;
 };
 
-void BM_BusyTableFrame(benchmark::State& state) {
+// damageRedraw off: every frame redraws the whole table, to compare with.
+void busyTableFrame(benchmark::State& state, bool damageRedraw) {
   Table table;
   if (!table.ok()) {
     state.SkipWithError("no software renderer");
     return;
   }
+  table.director().renderer().setDamageRedraw(damageRedraw);
   auto sheet = table.director().backend().render->createTexture(cardSheet());
   for (int i = 0; i < 120; ++i) {
     const float cellX = static_cast<float>((i % 13) * 64);
@@ -106,7 +108,12 @@ void BM_BusyTableFrame(benchmark::State& state) {
   state.counters["framesDrawn"] = static_cast<double>(table.director().framesDrawn() - before);
   state.counters["drawCalls"] = table.director().renderer().drawCallsLastFrame();
 }
+
+void BM_BusyTableFrame(benchmark::State& state) { busyTableFrame(state, true); }
 BENCHMARK(BM_BusyTableFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BusyTableFrameRedrawingAll(benchmark::State& state) { busyTableFrame(state, false); }
+BENCHMARK(BM_BusyTableFrameRedrawingAll)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_IdleTenSeconds(benchmark::State& state) {
   Table table;

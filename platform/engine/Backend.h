@@ -4,6 +4,7 @@
 // nodes. Everything here runs on the main thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,9 +26,20 @@ struct Image {
 // A texture living in the backend. Size in pixels.
 class Texture {
  public:
+  Texture() : serial_(nextSerial()) {}
   virtual ~Texture() = default;
   [[nodiscard]] virtual int width() const = 0;
   [[nodiscard]] virtual int height() const = 0;
+  // Unique among all textures made: tells a new texture from a freed one
+  // that had the same address.
+  [[nodiscard]] uint64_t serial() const { return serial_; }
+
+ private:
+  static uint64_t nextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+  }
+  uint64_t serial_;
 };
 
 // One vertex of a triangle: position in drawable pixels (origin top left,
@@ -56,6 +68,18 @@ class RenderBackend {
   [[nodiscard]] virtual Size drawableSize() const = 0;
 
   virtual void beginFrame(Color4B clearColor) = 0;
+  // True when the picture of the last finished frame is still whole in what
+  // the next frame draws into, and on screen: the next frame may then redraw
+  // only what changed (beginPartialFrame). False until a first frame, and
+  // after the picture was lost (window uncovered, resized, restored).
+  [[nodiscard]] virtual bool keepsContents() const { return false; }
+  // Only when keepsContents(): a frame that keeps the last picture outside
+  // these disjoint rectangles (whole drawable pixels), clears them, and
+  // presents only them at endFrame (none: nothing changed on screen).
+  virtual void beginPartialFrame(Color4B clearColor, std::span<const Rect> damage) {
+    static_cast<void>(damage);
+    beginFrame(clearColor);
+  }
   // texture null draws the vertex colours alone. indices may be empty
   // (then vertices are taken three by three).
   virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,

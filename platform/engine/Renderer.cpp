@@ -16,6 +16,11 @@ uint8_t multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>(static_cast
 
 Vec2 lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
+// Damage over more of the frame than this is drawn as a whole frame.
+constexpr double kMostOfTheFrame = 0.6;
+// Rectangles a partial frame is redrawn in at most.
+constexpr std::size_t kMaxDamageRects = 8;
+
 }  // namespace
 
 void Renderer::render(Node& scene, RenderBackend& backend, const View& view, Color4B clearColor) {
@@ -26,18 +31,61 @@ void Renderer::render(Node& scene, RenderBackend& backend, const View& view, Col
   originY_ = area.origin.y + area.size.height;
   drawCalls_ = 0;
   quads_ = 0;
-  frameBegun_ = false;
-  clearColor_ = clearColor;
-  frameSize_ = backend.drawableSize();
+  firstQuad_ = true;
+  frame_.reset(backend.drawableSize(), clearColor);
 
   visit(scene, Mat4::identity(), Inherited{});
-  if (!frameBegun_) backend.beginFrame(clearColor);
-  flush();
+
+  const std::optional<std::vector<PixelRect>> damage = damageSinceLastFrame();
+  if (damage) {
+    damage_ = *damage;
+    std::vector<Rect> rects;
+    for (const PixelRect& rect : damage_) rects.push_back(rect.toRect());
+    backend.beginPartialFrame(frame_.clearColor, rects);
+    for (const PixelRect& rect : damage_) {
+      backend.setClip(rect.toRect());
+      drawCommands(rect);
+    }
+    if (!damage_.empty()) backend.setClip(std::nullopt);
+  } else {
+    damage_.clear();
+    backend.beginFrame(frame_.clearColor);
+    drawCommands(std::nullopt);
+  }
   backend.endFrame();
 
+  std::swap(previous_, frame_);
+  previousBackend_ = &backend;
   drawCallsLastFrame_ = drawCalls_;
   quadsLastFrame_ = quads_;
   backend_ = nullptr;
+}
+
+std::optional<std::vector<PixelRect>> Renderer::damageSinceLastFrame() const {
+  if (!damageRedraw_ || previousBackend_ != backend_ || !backend_->keepsContents()) return std::nullopt;
+  if (previous_.size != frame_.size || previous_.clearColor != frame_.clearColor) return std::nullopt;
+  std::vector<PixelRect> damage = renderDamage(previous_, frame_, kMaxDamageRects);
+  long long damaged = 0;
+  for (const PixelRect& rect : damage) damaged += rect.area();
+  const double frameArea = static_cast<double>(frame_.size.width) * static_cast<double>(frame_.size.height);
+  if (static_cast<double>(damaged) > kMostOfTheFrame * frameArea) return std::nullopt;
+  return damage;
+}
+
+void Renderer::drawCommands(const std::optional<PixelRect>& clip) {
+  for (const RenderCommand& command : frame_.commands) {
+    if (clip && !command.bounds.intersects(*clip)) continue;
+    if (command.texture != batchTexture_ || command.blend != batchBlend_) {
+      flush();
+      batchTexture_ = command.texture;
+      batchBlend_ = command.blend;
+    }
+    const int base = static_cast<int>(vertices_.size());
+    const std::span<const Vertex> vertices = frame_.verticesOf(command);
+    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    for (const int index : frame_.indicesOf(command)) indices_.push_back(base + index);
+  }
+  flush();
 }
 
 void Renderer::visit(Node& node, const Mat4& parentTransform, const Inherited& inherited) {
@@ -67,8 +115,7 @@ Vertex Renderer::project(Vec4 p, Vec2 uv, Color4B color) const {
   return Vertex{originX_ + x * scale_, originY_ - y * scale_, uv.x, uv.y, color};
 }
 
-bool Renderer::beginFrameWith(const Texture* texture, const Vertex* corners, BlendMode blend) {
-  frameBegun_ = true;
+bool Renderer::becomesClearColour(const Texture* texture, const Vertex* corners, BlendMode blend) const {
   const Color4B color = corners[0].color;
   const bool opaqueFill = texture == nullptr && color.a == 255 && blend != BlendMode::Additive;
   // Axis aligned (a rectangle in pixels) and covering the frame.
@@ -76,33 +123,23 @@ bool Renderer::beginFrameWith(const Texture* texture, const Vertex* corners, Ble
                        corners[1].x == corners[3].x;
   const float minX = std::min(corners[0].x, corners[1].x), maxX = std::max(corners[0].x, corners[1].x);
   const float minY = std::min(corners[0].y, corners[2].y), maxY = std::max(corners[0].y, corners[2].y);
-  const bool covers = minX <= 0.0f && minY <= 0.0f && maxX >= frameSize_.width && maxY >= frameSize_.height;
-  if (opaqueFill && aligned && covers) {
-    backend_->beginFrame(color);
-    return true;
-  }
-  backend_->beginFrame(clearColor_);
-  return false;
+  const bool covers = minX <= 0.0f && minY <= 0.0f && maxX >= frame_.size.width && maxY >= frame_.size.height;
+  return opaqueFill && aligned && covers;
 }
 
 void Renderer::drawQuad(const Texture* texture, const Mat4& transform, const Rect& rect, const QuadUV& uv,
                         Color4B color, BlendMode blend) {
   if (!backend_) return;
-  if (texture != batchTexture_ || blend != batchBlend_) {
-    flush();
-    batchTexture_ = texture;
-    batchBlend_ = blend;
-  }
+  const bool first = firstQuad_;
+  firstQuad_ = false;
+  const auto firstVertex = static_cast<uint32_t>(frame_.vertices.size());
+  const auto firstIndex = static_cast<uint32_t>(frame_.indices.size());
   ++quads_;
   if (transform.is3D()) {
-    if (!frameBegun_) {
-      frameBegun_ = true;
-      backend_->beginFrame(clearColor_);
-    }
     appendGrid(transform, rect, uv, color);
+    frame_.finishCommand(texture, blend, firstVertex, firstIndex);
     return;
   }
-  const int base = static_cast<int>(vertices_.size());
   const Vec2 corners[4] = {{rect.minX(), rect.minY()},
                            {rect.maxX(), rect.minY()},
                            {rect.minX(), rect.maxY()},
@@ -118,21 +155,23 @@ void Renderer::drawQuad(const Texture* texture, const Mat4& transform, const Rec
       topLeft = c;
     }
   }
-  if (!frameBegun_ && beginFrameWith(texture, projected, blend)) {
+  if (first && becomesClearColour(texture, projected, blend)) {
+    frame_.clearColor = color;
     --quads_;
     return;
   }
-  vertices_.insert(vertices_.end(), projected, projected + 4);
+  frame_.vertices.insert(frame_.vertices.end(), projected, projected + 4);
   // SDL's software renderer copies a textured pair of triangles split along
   // the diagonal from the top-left corner on screen (a plain one split along
   // the other diagonal) as a rectangle, many times faster than it fills
   // triangles. Other backends draw either split alike.
   const bool topLeftDiagonal = topLeft == 1 || topLeft == 2;
   if (topLeftDiagonal == (texture != nullptr)) {
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+    frame_.indices.insert(frame_.indices.end(), {0, 1, 2, 2, 1, 3});
   } else {
-    indices_.insert(indices_.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+    frame_.indices.insert(frame_.indices.end(), {0, 1, 3, 0, 3, 2});
   }
+  frame_.finishCommand(texture, blend, firstVertex, firstIndex);
 }
 
 void Renderer::appendGrid(const Mat4& transform, const Rect& rect, const QuadUV& uv, Color4B color) {
@@ -143,7 +182,6 @@ void Renderer::appendGrid(const Mat4& transform, const Rect& rect, const QuadUV&
   const float z01 = depthAt(rect.minX(), rect.maxY());
   const int columns = std::fabs(z10 - z00) > 1e-5f ? kPerspectiveStrips : 1;
   const int rows = std::fabs(z01 - z00) > 1e-5f ? kPerspectiveStrips : 1;
-  const int base = static_cast<int>(vertices_.size());
   for (int r = 0; r <= rows; ++r) {
     const float ty = static_cast<float>(r) / static_cast<float>(rows);
     const Vec2 uvLeft = lerp(uv[0], uv[2], ty);
@@ -151,14 +189,14 @@ void Renderer::appendGrid(const Mat4& transform, const Rect& rect, const QuadUV&
     for (int c = 0; c <= columns; ++c) {
       const float tx = static_cast<float>(c) / static_cast<float>(columns);
       const Vec3 local{rect.minX() + rect.size.width * tx, rect.minY() + rect.size.height * ty, 0.0f};
-      vertices_.push_back(project(transform.transformPoint(local), lerp(uvLeft, uvRight, tx), color));
+      frame_.vertices.push_back(project(transform.transformPoint(local), lerp(uvLeft, uvRight, tx), color));
     }
   }
   const int stride = columns + 1;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
-      const int i0 = base + r * stride + c;
-      indices_.insert(indices_.end(), {i0, i0 + 1, i0 + stride, i0 + stride, i0 + 1, i0 + stride + 1});
+      const int i0 = r * stride + c;  // from the command's first vertex
+      frame_.indices.insert(frame_.indices.end(), {i0, i0 + 1, i0 + stride, i0 + stride, i0 + 1, i0 + stride + 1});
     }
   }
 }

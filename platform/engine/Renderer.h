@@ -4,13 +4,19 @@
 // units to drawable pixels (dividing by w for nodes turned in 3D, which are
 // cut into strips so their texture follows the perspective), and
 // batches consecutive quads of one texture and blend mode into one draw call.
+//
+// On a backend that keeps its picture between frames, a frame redraws only
+// the pixels where it differs from the last one (renderDamage), clipped to
+// them. It assumes it alone draws on that backend.
 #pragma once
 
 #include "platform/engine/Backend.h"
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Mat4.h"
+#include "platform/engine/RendererFrame.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -35,6 +41,14 @@ class Renderer {
   [[nodiscard]] float contentScale() const { return scale_; }
   [[nodiscard]] int drawCallsLastFrame() const { return drawCallsLastFrame_; }
   [[nodiscard]] int quadsLastFrame() const { return quadsLastFrame_; }
+  // The rectangles the last frame redrew; empty when it redrew everything
+  // (or nothing had changed: then drawCallsLastFrame() is 0).
+  [[nodiscard]] const std::vector<PixelRect>& damageLastFrame() const { return damage_; }
+
+  // Off: every frame redraws everything (to compare with, or to measure).
+  void setDamageRedraw(bool enabled) { damageRedraw_ = enabled; }
+  // The next frame redraws everything.
+  void invalidate() { previousBackend_ = nullptr; }
 
  private:
   struct Inherited {
@@ -42,21 +56,29 @@ class Renderer {
     Color3B color;
   };
   void visit(Node& node, const Mat4& parentTransform, const Inherited& inherited);
-  // Starts the frame at the first quad: an opaque untextured quad that covers
-  // the whole frame becomes the frame's clear colour instead of a fill.
-  bool beginFrameWith(const Texture* texture, const Vertex* corners, BlendMode blend);
-  void flush();
+  // The first quad of a frame: an opaque untextured quad that covers the
+  // whole frame becomes the frame's clear colour instead of a fill.
+  [[nodiscard]] bool becomesClearColour(const Texture* texture, const Vertex* corners, BlendMode blend) const;
   [[nodiscard]] Vertex project(Vec4 world, Vec2 uv, Color4B color) const;
   void appendGrid(const Mat4& transform, const Rect& rect, const QuadUV& uv, Color4B color);
+  // The rectangles to redraw, or nullopt for the whole frame.
+  [[nodiscard]] std::optional<std::vector<PixelRect>> damageSinceLastFrame() const;
+  // The commands whose bounds meet the clip (all without one), batched.
+  void drawCommands(const std::optional<PixelRect>& clip);
+  void flush();
 
   RenderBackend* backend_ = nullptr;
-  bool frameBegun_ = false;
-  Color4B clearColor_;
-  Size frameSize_;
+  bool firstQuad_ = true;
   // Design units to pixels.
   float scale_ = 1.0f;
   float originX_ = 0.0f;
   float originY_ = 0.0f;
+
+  RenderFrame frame_;
+  RenderFrame previous_;
+  const RenderBackend* previousBackend_ = nullptr;  // what previous_ was drawn on
+  bool damageRedraw_ = true;
+  std::vector<PixelRect> damage_;
 
   const Texture* batchTexture_ = nullptr;
   BlendMode batchBlend_ = BlendMode::Alpha;

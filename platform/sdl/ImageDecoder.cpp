@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -23,26 +24,30 @@ uint32_t bigEndian32(const unsigned char* bytes) {
   return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | uint32_t{bytes[3]};
 }
 
-// Pixel buffers of whole sheets come and go at start. glibc raises its mmap
-// threshold past the size of each freed buffer, after which such buffers
-// live in the heap and their memory is not given back; a fixed threshold
-// keeps them mapped and returned on free.
-void keepLargeBuffersMapped() {
+// Whole sheets' pixel buffers come and go while they decode; once the queue
+// is empty the heap's free pages go back to the system (glibc keeps them
+// after its mmap threshold has grown past a sheet's size).
+void giveBackFreedMemory() {
 #if defined(__GLIBC__)
-  static std::once_flag once;
-  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 1 << 20); });
+  malloc_trim(0);
 #endif
 }
 
 }  // namespace
 
-ImageDecoder::ImageDecoder(int workers) : workerCount_(std::max(1, workers)) { keepLargeBuffersMapped(); }
+ImageDecoder::ImageDecoder(int workers) : workerCount_(std::max(1, workers)) {}
 
 ImageDecoder::~ImageDecoder() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
-    for (auto& job : jobs_) job.result.set_value(nullptr);
+    for (auto& job : jobs_) {
+      if (job.target) {
+        job.written.set_value(false);
+      } else {
+        job.surface.set_value(nullptr);
+      }
+    }
     jobs_.clear();
   }
   wake_.notify_all();
@@ -50,21 +55,32 @@ ImageDecoder::~ImageDecoder() {
 }
 
 int ImageDecoder::defaultWorkerCount() {
-  // Enough for the handful of sheets a scene asks for at once.
+  // One for each of the handful of sheets a scene asks for at once.
   const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores, 1u, 4u));
+  return static_cast<int>(std::clamp(cores, 1u, 6u));
 }
 
 std::future<SurfacePtr> ImageDecoder::decode(const std::string& path) {
-  Job job{path, {}};
-  std::future<SurfacePtr> result = job.result.get_future();
+  Job job{path, std::nullopt, {}, {}};
+  std::future<SurfacePtr> result = job.surface.get_future();
+  enqueue(std::move(job));
+  return result;
+}
+
+std::future<bool> ImageDecoder::decodeInto(const std::string& path, PixelTarget target) {
+  Job job{path, target, {}, {}};
+  std::future<bool> result = job.written.get_future();
+  enqueue(std::move(job));
+  return result;
+}
+
+void ImageDecoder::enqueue(Job job) {
   {
     const std::lock_guard lock(mutex_);
     if (workers_.empty()) startWorkers();
     jobs_.push_back(std::move(job));
   }
   wake_.notify_one();
-  return result;
 }
 
 void ImageDecoder::startWorkers() {
@@ -77,12 +93,25 @@ void ImageDecoder::work() {
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
+      if (stopping_) break;
       job = std::move(jobs_.front());
       jobs_.pop_front();
+      ++decoding_;
     }
-    job.result.set_value(decodeNow(job.path));
+    if (job.target) {
+      job.written.set_value(decodeIntoNow(job.path, *job.target));
+    } else {
+      job.surface.set_value(decodeNow(job.path));
+    }
+    bool lastOfTheQueue = false;
+    {
+      const std::lock_guard lock(mutex_);
+      lastOfTheQueue = --decoding_ == 0 && jobs_.empty();
+    }
+    if (lastOfTheQueue) giveBackFreedMemory();
   }
+  // SDL frees a thread's error text itself only on threads it started.
+  SDL_TLSCleanup();
 }
 
 SurfacePtr ImageDecoder::decodeNow(const std::string& path) {
@@ -92,6 +121,26 @@ SurfacePtr ImageDecoder::decodeNow(const std::string& path) {
   if (loaded->format->format == SDL_PIXELFORMAT_ARGB8888) return loaded;
   // Palette colour keys become alpha here.
   return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+bool ImageDecoder::decodeIntoNow(const std::string& path, const PixelTarget& target) {
+  if (path.empty() || target.pixels == nullptr) return false;
+  SurfacePtr loaded(IMG_Load(path.c_str()));
+  if (!loaded || loaded->w != target.width || loaded->h != target.height) return false;
+  // Direct colour converts in one pass; palettes and colour keys go through
+  // SDL's surface conversion.
+  if (!SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && !SDL_HasColorKey(loaded.get())) {
+    return SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+                             SDL_PIXELFORMAT_ARGB8888, target.pixels, target.pitch) == 0;
+  }
+  const SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb) return false;
+  const auto rowBytes = static_cast<size_t>(argb->w) * 4u;
+  for (int row = 0; row < argb->h; ++row) {
+    std::memcpy(static_cast<uint8_t*>(target.pixels) + static_cast<ptrdiff_t>(row) * target.pitch,
+                static_cast<const uint8_t*>(argb->pixels) + static_cast<ptrdiff_t>(row) * argb->pitch, rowBytes);
+  }
+  return true;
 }
 
 std::optional<ImageSize> ImageDecoder::pngSize(const std::string& path) {

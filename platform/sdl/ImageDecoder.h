@@ -22,6 +22,14 @@ struct ImageSize {
   int height = 0;
 };
 
+// Memory an image is decoded into as ARGB8888 rows (a locked texture).
+struct PixelTarget {
+  void* pixels = nullptr;
+  int pitch = 0;
+  int width = 0;
+  int height = 0;
+};
+
 class ImageDecoder {
  public:
   // workers: threads started on the first decode (at least one).
@@ -36,8 +44,14 @@ class ImageDecoder {
   // readable image. Any thread may wait on the future.
   [[nodiscard]] std::future<SurfacePtr> decode(const std::string& path);
 
-  // The same decode on the calling thread.
+  // Decodes on a worker straight into the target, which must stay valid and
+  // untouched until the future is ready: true when the file held an image of
+  // exactly the target's size (false leaves the target's bytes undefined).
+  [[nodiscard]] std::future<bool> decodeInto(const std::string& path, PixelTarget target);
+
+  // The same decodes on the calling thread.
   [[nodiscard]] static SurfacePtr decodeNow(const std::string& path);
+  [[nodiscard]] static bool decodeIntoNow(const std::string& path, const PixelTarget& target);
   // Width and height from a PNG file's header; nullopt when the file is
   // missing, not a PNG or gives a size no texture can have.
   [[nodiscard]] static std::optional<ImageSize> pngSize(const std::string& path);
@@ -46,9 +60,12 @@ class ImageDecoder {
  private:
   struct Job {
     std::string path;
-    std::promise<SurfacePtr> result;
+    std::optional<PixelTarget> target;  // none: the result is a surface
+    std::promise<SurfacePtr> surface;
+    std::promise<bool> written;
   };
 
+  void enqueue(Job job);
   void startWorkers();
   void work();
 
@@ -57,6 +74,7 @@ class ImageDecoder {
   std::condition_variable wake_;
   std::deque<Job> jobs_;
   bool stopping_ = false;
+  int decoding_ = 0;  // jobs taken by a worker and not finished
   std::vector<std::thread> workers_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string_view>
 
 namespace sdl {
@@ -31,6 +32,18 @@ std::string glRendererName(SDL_Renderer* renderer) {
   const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
   return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+// False where OpenGL can only draw on the CPU for sure: Linux without a GPU
+// device node (DRM, or the proprietary NVIDIA driver's own). Probing OpenGL
+// there costs a context (and its memory) for nothing.
+bool mayHaveGpu() {
+#if defined(__linux__)
+  std::error_code error;
+  return std::filesystem::exists("/dev/dri", error) || std::filesystem::exists("/dev/nvidiactl", error);
+#else
+  return true;
+#endif
 }
 
 SDL_Vertex sdlVertex(const engine::Vertex& v) {
@@ -119,10 +132,16 @@ std::shared_ptr<SdlRenderBackend> SdlRenderBackend::createForWindow(std::shared_
   if (!context->runtime.ready()) return nullptr;
   context->window = window;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  // The engine draws only when something changed: no vsync wait needed.
-  context->renderer.reset(SDL_CreateRenderer(window->sdlWindow(), -1, SDL_RENDERER_ACCELERATED));
+  const bool driverChosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (!driverChosen && !mayHaveGpu()) {
+    engine::log("sdl: no GPU device here: using SDL's software renderer");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    // The engine draws only when something changed: no vsync wait needed.
+    context->renderer.reset(SDL_CreateRenderer(window->sdlWindow(), -1, SDL_RENDERER_ACCELERATED));
+  }
   const std::string glRenderer = context->renderer ? glRendererName(context->renderer.get()) : std::string();
-  if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && isCpuGlRenderer(glRenderer)) {
+  if (!driverChosen && isCpuGlRenderer(glRenderer)) {
     // No GPU: SDL's software renderer, shown straight on the window rather
     // than through the emulated GPU (a hint the environment may override).
     engine::log("sdl: OpenGL draws on the CPU here (%s): using SDL's software renderer", glRenderer.c_str());
@@ -140,9 +159,35 @@ SdlRenderBackend::SdlRenderBackend(std::shared_ptr<Context> context, std::shared
     : context_(std::move(context)), window_(std::move(window)) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(sdlRenderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (window_) SDL_AddEventWatch(&SdlRenderBackend::watchEvents, this);
 }
 
-SdlRenderBackend::~SdlRenderBackend() = default;
+SdlRenderBackend::~SdlRenderBackend() {
+  if (window_) SDL_DelEventWatch(&SdlRenderBackend::watchEvents, this);
+}
+
+int SDLCALL SdlRenderBackend::watchEvents(void* self, SDL_Event* event) {
+  auto* backend = static_cast<SdlRenderBackend*>(self);
+  switch (event->type) {
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: backend->contentsKept_ = false; break;
+    case SDL_WINDOWEVENT:
+      if (event->window.windowID != SDL_GetWindowID(backend->window_->sdlWindow())) break;
+      switch (event->window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: backend->contentsKept_ = false; break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+  return 1;
+}
 
 SDL_Renderer* SdlRenderBackend::sdlRenderer() const { return context_->renderer.get(); }
 
@@ -198,7 +243,7 @@ bool SdlRenderBackend::prepareFrameTarget() {
   return SDL_SetRenderTarget(renderer, frame_.get()) == 0;
 }
 
-void SdlRenderBackend::beginFrame(engine::Color4B clearColor) {
+void SdlRenderBackend::startFrame() {
   SDL_Renderer* renderer = sdlRenderer();
   if (window_ && !prepareFrameTarget()) {
     frame_.reset();
@@ -208,8 +253,44 @@ void SdlRenderBackend::beginFrame(engine::Color4B clearColor) {
   clippedOut_ = false;
   SDL_RenderSetClipRect(renderer, nullptr);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+}
+
+void SdlRenderBackend::beginFrame(engine::Color4B clearColor) {
+  startFrame();
+  partialFrame_ = false;
+  SDL_Renderer* renderer = sdlRenderer();
   SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
   SDL_RenderClear(renderer);
+}
+
+bool SdlRenderBackend::keepsContents() const {
+  if (!contentsKept_) return false;
+  if (!window_) return true;
+  // The frame texture holds the picture; one of another size is made anew.
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(sdlRenderer(), &width, &height);
+  return frame_ && width == frameWidth_ && height == frameHeight_;
+}
+
+void SdlRenderBackend::beginPartialFrame(engine::Color4B clearColor, std::span<const engine::Rect> damage) {
+  if (!keepsContents()) {
+    beginFrame(clearColor);
+    return;
+  }
+  startFrame();
+  partialFrame_ = true;
+  presentRects_.clear();
+  SDL_Renderer* renderer = sdlRenderer();
+  SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  for (const engine::Rect& rect : damage) {
+    const SDL_Rect area{static_cast<int>(std::lround(rect.minX())), static_cast<int>(std::lround(rect.minY())),
+                        static_cast<int>(std::lround(rect.size.width)),
+                        static_cast<int>(std::lround(rect.size.height))};
+    if (area.w <= 0 || area.h <= 0) continue;
+    presentRects_.push_back(area);
+    SDL_RenderFillRect(renderer, &area);
+  }
 }
 
 bool SdlRenderBackend::flattenVertices(std::span<const engine::Vertex> vertices,
@@ -305,6 +386,8 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
     // A texture of another renderer cannot be drawn here.
     if (own == nullptr || !own->belongsTo(context_.get())) return;
     sdlTexture = own->sdlTexture();
+    // An image that could not be decoded draws nothing.
+    if (sdlTexture == nullptr) return;
     SDL_SetTextureBlendMode(sdlTexture, mode);
   }
   SDL_SetRenderDrawBlendMode(renderer, mode);
@@ -351,16 +434,38 @@ void SdlRenderBackend::endFrame() {
   if (!window_) {
     SDL_RenderFlush(renderer);
   } else if (frame_) {
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderCopy(renderer, frame_.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    presentFrameTexture();
   } else {
     // No render targets: keep a copy before presenting spoils the back buffer.
     capturedFrame_ = readCurrentTarget();
     SDL_RenderPresent(renderer);
   }
+  contentsKept_ = !window_ || frame_ != nullptr;
   ++framesFinished_;
+}
+
+void SdlRenderBackend::presentFrameTexture() {
+  SDL_Renderer* renderer = sdlRenderer();
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_RenderSetClipRect(renderer, nullptr);
+  if (!partialFrame_) {
+    SDL_RenderCopy(renderer, frame_.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    return;
+  }
+  // Nothing changed: the screen still shows the last frame.
+  if (presentRects_.empty()) return;
+  if (!software_) {
+    // After a present the back buffer is undefined: all of it again.
+    SDL_RenderCopy(renderer, frame_.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    return;
+  }
+  // The software renderer draws into the window's surface: copy and show
+  // just the damage.
+  for (const SDL_Rect& rect : presentRects_) SDL_RenderCopy(renderer, frame_.get(), &rect, &rect);
+  SDL_RenderFlush(renderer);
+  SDL_UpdateWindowSurfaceRects(window_->sdlWindow(), presentRects_.data(), static_cast<int>(presentRects_.size()));
 }
 
 }  // namespace sdl

@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlRuntime.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 namespace sdl {
 
 class Window;
+struct ImageSize;
 
 class SdlRenderBackend final : public engine::RenderBackend {
  public:
@@ -40,6 +42,12 @@ class SdlRenderBackend final : public engine::RenderBackend {
   [[nodiscard]] engine::Size drawableSize() const override;
 
   void beginFrame(engine::Color4B clearColor) override;
+  // Headless, or a window drawn through its frame texture: true from the
+  // first finished frame until the window reports its picture lost.
+  [[nodiscard]] bool keepsContents() const override;
+  // The software renderer on a window presents only the damaged rectangles;
+  // an accelerated one presents the whole frame texture.
+  void beginPartialFrame(engine::Color4B clearColor, std::span<const engine::Rect> damage) override;
   void drawTriangles(const engine::Texture* texture, std::span<const engine::Vertex> vertices,
                      std::span<const int> indices, engine::BlendMode blend) override;
   void setClip(std::optional<engine::Rect> clip) override;
@@ -72,9 +80,20 @@ class SdlRenderBackend final : public engine::RenderBackend {
  private:
   explicit SdlRenderBackend(std::shared_ptr<Context> context, std::shared_ptr<Window> window);
 
+  // SDL_TextureAccess of new textures.
+  [[nodiscard]] int textureAccess() const;
+  [[nodiscard]] bool fitsInTexture(int width, int height) const;
+  [[nodiscard]] std::shared_ptr<engine::Texture> decodedIntoTexture(const std::string& fullPath,
+                                                                    const ImageSize& size);
   [[nodiscard]] std::shared_ptr<engine::Texture> textureFromArgb(const void* pixels, int pitch,
                                                                  int width, int height);
   bool prepareFrameTarget();
+  // Both kinds of frame start here: the target set and the clip cleared.
+  void startFrame();
+  // Windows: the frame texture onto the window, all of it or the damage.
+  void presentFrameTexture();
+  // SDL event watch: window events that lose the picture on screen.
+  static int SDLCALL watchEvents(void* self, SDL_Event* event);
   [[nodiscard]] engine::Image readCurrentTarget() const;
   // The triangles' vertices one after the other; false for a bad index.
   bool flattenVertices(std::span<const engine::Vertex> vertices, std::span<const int> indices);
@@ -95,6 +114,9 @@ class SdlRenderBackend final : public engine::RenderBackend {
   bool software_ = false;
   bool inFrame_ = false;
   bool clippedOut_ = false;  // an empty clip rectangle: nothing may be drawn
+  std::atomic<bool> contentsKept_ = false;  // the last frame's picture is whole, in the target and on screen
+  bool partialFrame_ = false;  // this frame redraws presentRects_ only
+  std::vector<SDL_Rect> presentRects_;
   long framesFinished_ = 0;
 };
 

@@ -17,51 +17,57 @@
 namespace sdl {
 
 // Declared in the order of set-up: destroyed prepared quads first, then the
-// renderer, its surface, the window, the image decoder and last the runtime.
+// image decoder (its workers may write into textures), the renderer, its
+// surface, the window and last the runtime.
 struct SdlRenderBackend::Context {
   SdlRuntime runtime;
-  ImageDecoder decoder;
   std::shared_ptr<Window> window;  // null when headless
   SurfacePtr surface;              // headless: the picture itself
   RendererPtr renderer;
+  ImageDecoder decoder;
   PreparedQuadCache preparedQuads;  // software renderers only
 };
 
 // A texture of one renderer. Destroying it after its renderer is harmless.
-// A texture loaded from a file knows its size at once; its pixels come from
-// the decoder and are uploaded when it is first drawn (sdlTexture()).
+// A texture loaded from a file knows its size at once while the decoder
+// fills in its pixels; the first draw (sdlTexture()) waits for them.
 class SdlTexture final : public engine::Texture {
  public:
   SdlTexture(std::weak_ptr<SdlRenderBackend::Context> owner, SDL_Texture* texture, int width,
              int height)
       : owner_(std::move(owner)), texture_(texture), width_(width), height_(height) {}
-  // access: the SDL_TextureAccess the texture gets once its pixels are in.
+  // A locked streaming texture the decoder writes into.
+  SdlTexture(std::weak_ptr<SdlRenderBackend::Context> owner, SDL_Texture* locked, std::future<bool> written,
+             std::string path, int width, int height)
+      : owner_(std::move(owner)), written_(std::move(written)), path_(std::move(path)), texture_(locked),
+        width_(width), height_(height) {}
+  // Pixels decoded to a surface: the texture (of the given SDL_TextureAccess)
+  // is made when first drawn.
   SdlTexture(std::weak_ptr<SdlRenderBackend::Context> owner, std::future<SurfacePtr> pixels,
              std::string path, int access, int width, int height)
-      : owner_(std::move(owner)), pending_(std::move(pixels)), path_(std::move(path)), access_(access),
+      : owner_(std::move(owner)), pixels_(std::move(pixels)), path_(std::move(path)), access_(access),
         width_(width), height_(height) {}
-  ~SdlTexture() override {
-    if (auto owner = owner_.lock(); owner && texture_ != nullptr) {
-      owner->preparedQuads.forget(texture_);
-      SDL_DestroyTexture(texture_);
-    }
-  }
+  ~SdlTexture() override;
   SdlTexture(const SdlTexture&) = delete;
   SdlTexture& operator=(const SdlTexture&) = delete;
 
   [[nodiscard]] int width() const override { return width_; }
   [[nodiscard]] int height() const override { return height_; }
-  // Waits for and uploads pending pixels (main thread). Null when they could
-  // not be decoded (logged once) or the renderer is gone.
+  // Waits for pending pixels (main thread). Null when they could not be
+  // decoded (logged once) or the renderer is gone.
   [[nodiscard]] SDL_Texture* sdlTexture() const;
-  [[nodiscard]] bool isPending() const { return pending_.valid(); }
+  [[nodiscard]] bool isPending() const { return written_.valid() || pixels_.valid(); }
   [[nodiscard]] bool belongsTo(const SdlRenderBackend::Context* context) const {
     return owner_.lock().get() == context;
   }
 
  private:
+  SDL_Texture* finishWritten() const;
+  SDL_Texture* uploadPixels() const;
+
   std::weak_ptr<SdlRenderBackend::Context> owner_;
-  mutable std::future<SurfacePtr> pending_;  // valid until the first sdlTexture()
+  mutable std::future<bool> written_;        // valid until the first sdlTexture()
+  mutable std::future<SurfacePtr> pixels_;   // likewise
   std::string path_;
   int access_ = SDL_TEXTUREACCESS_STATIC;
   mutable SDL_Texture* texture_ = nullptr;

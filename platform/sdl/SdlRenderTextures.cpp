@@ -1,38 +1,123 @@
 // Textures and read-back of SdlRenderBackend.
+#include "platform/engine/Log.h"
+#include "platform/sdl/ImageDecoder.h"
 #include "platform/sdl/SdlImage.h"
 #include "platform/sdl/SdlRenderBackend.h"
 #include "platform/sdl/SdlRenderContext.h"
-
-#include <SDL_image.h>
 
 #include <vector>
 
 namespace sdl {
 
+namespace {
+
+// An ARGB8888 texture holding the pixels, or null.
+SDL_Texture* uploadArgb(SDL_Renderer* renderer, int access, const void* pixels, int pitch, int width,
+                        int height) {
+  TexturePtr texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, width, height));
+  if (!texture || SDL_UpdateTexture(texture.get(), nullptr, pixels, pitch) != 0) return nullptr;
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  return texture.release();
+}
+
+}  // namespace
+
+SdlTexture::~SdlTexture() {
+  // A decoder still writing into the texture finishes first.
+  if (written_.valid()) written_.wait();
+  if (auto owner = owner_.lock(); owner && texture_ != nullptr) {
+    owner->preparedQuads.forget(texture_);
+    SDL_DestroyTexture(texture_);
+  }
+}
+
+SDL_Texture* SdlTexture::sdlTexture() const {
+  if (written_.valid()) return finishWritten();
+  if (pixels_.valid()) return uploadPixels();
+  return texture_;
+}
+
+SDL_Texture* SdlTexture::finishWritten() const {
+  const bool written = written_.get();
+  const auto owner = owner_.lock();
+  if (!owner) {
+    texture_ = nullptr;  // went with its renderer
+    return nullptr;
+  }
+  SDL_UnlockTexture(texture_);
+  if (!written) {
+    engine::log("sdl: image %s could not be decoded", path_.c_str());
+    SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+  }
+  return texture_;
+}
+
+SDL_Texture* SdlTexture::uploadPixels() const {
+  // The decoded surface is freed as soon as its pixels are in the texture.
+  const SurfacePtr pixels = pixels_.get();
+  const auto owner = owner_.lock();
+  if (!owner) return nullptr;
+  if (!pixels || pixels->w != width_ || pixels->h != height_ || SDL_LockSurface(pixels.get()) != 0) {
+    engine::log("sdl: image %s could not be decoded", path_.c_str());
+    return nullptr;
+  }
+  texture_ = uploadArgb(owner->renderer.get(), access_, pixels->pixels, pixels->pitch, width_, height_);
+  SDL_UnlockSurface(pixels.get());
+  if (texture_ == nullptr) {
+    engine::log("sdl: the renderer refused the %dx%d image %s", width_, height_, path_.c_str());
+  }
+  return texture_;
+}
+
+int SdlRenderBackend::textureAccess() const {
+  // Streaming on the software renderer: prepared quads read the pixels back.
+  return software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+}
+
+bool SdlRenderBackend::fitsInTexture(int width, int height) const {
+  return width > 0 && height > 0 && width <= maxTextureSize() && height <= maxTextureSize();
+}
+
 std::shared_ptr<engine::Texture> SdlRenderBackend::textureFromArgb(const void* pixels, int pitch,
                                                                    int width, int height) {
-  if (width <= 0 || height <= 0 || width > maxTextureSize() || height > maxTextureSize()) return nullptr;
-  // Streaming on the software renderer: prepared quads read the pixels back.
-  const int access = software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
-  SDL_Texture* texture = SDL_CreateTexture(sdlRenderer(), SDL_PIXELFORMAT_ARGB8888, access, width, height);
+  if (!fitsInTexture(width, height)) return nullptr;
+  SDL_Texture* texture = uploadArgb(sdlRenderer(), textureAccess(), pixels, pitch, width, height);
   if (texture == nullptr) return nullptr;
-  auto result = std::make_shared<SdlTexture>(context_, texture, width, height);
-  if (SDL_UpdateTexture(texture, nullptr, pixels, pitch) != 0) return nullptr;
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  return result;
+  return std::make_shared<SdlTexture>(context_, texture, width, height);
 }
 
 std::shared_ptr<engine::Texture> SdlRenderBackend::loadTexture(const std::string& fullPath) {
   if (fullPath.empty()) return nullptr;
-  SurfacePtr loaded(IMG_Load(fullPath.c_str()));
-  if (!loaded) return nullptr;
-  // One pixel format for every texture; palette colour keys become alpha.
-  SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (const auto size = ImageDecoder::pngSize(fullPath)) {
+    // Decoded on a worker meanwhile; the first draw waits for the pixels.
+    if (!fitsInTexture(size->width, size->height)) return nullptr;
+    if (textureAccess() == SDL_TEXTUREACCESS_STREAMING) return decodedIntoTexture(fullPath, *size);
+    return std::make_shared<SdlTexture>(context_, context_->decoder.decode(fullPath), fullPath,
+                                        textureAccess(), size->width, size->height);
+  }
+  // Other formats, decoded here.
+  const SurfacePtr argb = ImageDecoder::decodeNow(fullPath);
   if (!argb || SDL_LockSurface(argb.get()) != 0) return nullptr;
   auto texture = textureFromArgb(argb->pixels, argb->pitch, argb->w, argb->h);
   SDL_UnlockSurface(argb.get());
   return texture;
+}
+
+// A streaming texture's pixels are plain memory: the worker writes the
+// decoded rows there, with no copy of the image in between.
+std::shared_ptr<engine::Texture> SdlRenderBackend::decodedIntoTexture(const std::string& fullPath,
+                                                                      const ImageSize& size) {
+  TexturePtr texture(
+      SDL_CreateTexture(sdlRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width, size.height));
+  PixelTarget target{nullptr, 0, size.width, size.height};
+  if (!texture || SDL_LockTexture(texture.get(), nullptr, &target.pixels, &target.pitch) != 0) return nullptr;
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  std::future<bool> written = context_->decoder.decodeInto(fullPath, target);
+  return std::make_shared<SdlTexture>(context_, texture.release(), std::move(written), fullPath, size.width,
+                                      size.height);
 }
 
 std::shared_ptr<engine::Texture> SdlRenderBackend::createTexture(const engine::Image& image) {

@@ -4,12 +4,14 @@
 
 #include "platform/sdl/HeadlessBackend.h"
 #include "platform/sdl/SdlRuntime.h"
+#include "tests/support/EngineLogCapture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -235,6 +237,30 @@ TEST_F(HeadlessRender, ReadPixelsIsEmptyBeforeTheFirstFrame) {
   EXPECT_EQ(render_->framesFinished(), 1);
 }
 
+TEST_F(HeadlessRender, PartialFrameRedrawsOnlyItsRectanglesAndKeepsTheRest) {
+  EXPECT_FALSE(render_->keepsContents()) << "no frame yet";
+  render_->beginFrame(kBlue);
+  draw(nullptr, quad(0, 0, 64, 64, kRed));
+  render_->endFrame();
+  ASSERT_TRUE(render_->keepsContents());
+
+  const engine::Rect damage[] = {{8, 8, 16, 16}, {40, 40, 8, 8}};
+  render_->beginPartialFrame(kGreen, damage);
+  render_->setClip(damage[0]);
+  draw(nullptr, quad(0, 0, 64, 64, kWhite));
+  render_->setClip(std::nullopt);
+  render_->endFrame();
+  const Image frame = render_->readPixels();
+  EXPECT_TRUE(near(pixelAt(frame, 10, 10), kWhite));
+  EXPECT_TRUE(near(pixelAt(frame, 23, 23), kWhite));
+  EXPECT_TRUE(near(pixelAt(frame, 24, 24), kRed)) << "outside the damage: the last frame";
+  EXPECT_TRUE(near(pixelAt(frame, 40, 40), kGreen)) << "damage cleared";
+  EXPECT_TRUE(near(pixelAt(frame, 47, 47), kGreen));
+  EXPECT_TRUE(near(pixelAt(frame, 48, 48), kRed));
+  EXPECT_TRUE(near(pixelAt(frame, 0, 0), kRed));
+  EXPECT_TRUE(render_->keepsContents());
+}
+
 TEST(HeadlessRenderCreation, RefusesSizesThatAreNotPositive) {
   EXPECT_EQ(sdl::SdlRenderBackend::createHeadless(0, 10), nullptr);
   EXPECT_EQ(sdl::SdlRenderBackend::createHeadless(10, -1), nullptr);
@@ -278,6 +304,63 @@ TEST_F(TextureFiles, MissingOrDamagedFilesGiveNothing) {
   EXPECT_EQ(render_->loadTexture(""), nullptr);
   EXPECT_FALSE(sdl::loadPng(dir_.file("missing.png")).has_value());
   EXPECT_FALSE(sdl::loadPng(notAnImage).has_value());
+}
+
+TEST_F(TextureFiles, PngsLoadedTogetherEachDrawTheirOwnPixels) {
+  const Color4B colours[] = {kRed, kGreen, {10, 20, 30, 255}, {200, 100, 50, 255}, kWhite};
+  std::vector<std::shared_ptr<engine::Texture>> textures;
+  for (size_t i = 0; i < std::size(colours); ++i) {
+    const std::string path = dir_.file("sheet" + std::to_string(i) + ".png");
+    ASSERT_TRUE(sdl::savePng(solidImage(40 + static_cast<int>(i), 30, colours[i]), path));
+    textures.push_back(render_->loadTexture(path));
+    ASSERT_NE(textures.back(), nullptr);
+    // The size is known before the pixels are decoded.
+    EXPECT_EQ(textures.back()->width(), 40 + static_cast<int>(i));
+    EXPECT_EQ(textures.back()->height(), 30);
+  }
+  // Drawn in the reverse order of loading, each in its own column.
+  render_->beginFrame(kBlue);
+  for (size_t i = std::size(colours); i-- > 0;) {
+    const float left = 12.0f * static_cast<float>(i);
+    draw(textures[i].get(), quad(left, 0, left + 12, 64, kWhite));
+  }
+  render_->endFrame();
+  const Image frame = render_->readPixels();
+  for (size_t i = 0; i < std::size(colours); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(near(pixelAt(frame, 12 * static_cast<int>(i) + 6, 32), colours[i]));
+  }
+}
+
+TEST_F(TextureFiles, APngThatCannotBeDecodedKeepsItsSizeDrawsNothingAndIsLoggedOnce) {
+  const std::string good = dir_.file("good.png");
+  ASSERT_TRUE(sdl::savePng(solidImage(64, 64, kRed), good));
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string cut = dir_.file("cut.png");
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, 40);
+
+  testsupport::EngineLogCapture log;
+  auto texture = render_->loadTexture(cut);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width(), 64);
+  for (int frame = 0; frame < 2; ++frame) {
+    render_->beginFrame(kBlue);
+    draw(texture.get(), quad(0, 0, 64, 64, kWhite));
+    render_->endFrame();
+    EXPECT_TRUE(near(pixelAt(render_->readPixels(), 32, 32), kBlue));
+  }
+  EXPECT_EQ(log.count("image " + cut + " could not be decoded"), 1);
+}
+
+TEST_F(TextureFiles, ALoadedPngMayOutliveItsRendererBeforeItIsDrawn) {
+  const std::string path = dir_.file("late.png");
+  ASSERT_TRUE(sdl::savePng(solidImage(8, 8, kGreen), path));
+  auto texture = render_->loadTexture(path);
+  ASSERT_NE(texture, nullptr);
+  render_.reset();
+  EXPECT_EQ(texture->width(), 8);
+  texture.reset();  // its pixels may still be decoding; nothing may touch the gone renderer
 }
 
 TEST_F(TextureFiles, SavePngRefusesMalformedImagesAndUnwritablePaths) {

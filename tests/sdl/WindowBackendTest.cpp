@@ -106,6 +106,37 @@ TEST_F(WindowBackendOnDummyVideo, BundleAloneKeepsTheWindowAlive) {
   EXPECT_EQ(pixelAt(backend->render->readPixels(), 5, 5), (Color4B{1, 2, 3, 255}));
 }
 
+TEST_F(WindowBackendOnDummyVideo, KeepsItsPictureForPartialFramesUntilTheWindowLosesIt) {
+  auto desktop = sdl::WindowBackend::open({"Pyramid", 200, 100});
+  ASSERT_TRUE(desktop.has_value()) << SDL_GetError();
+  engine::RenderBackend& render = *desktop->backend().render;
+  EXPECT_FALSE(render.keepsContents()) << "no frame yet";
+  render.beginFrame(Color4B{1, 2, 3, 255});
+  render.endFrame();
+  ASSERT_TRUE(render.keepsContents()) << desktop->renderer()->rendererName();
+
+  const engine::Rect damage[] = {{10, 10, 20, 20}};
+  render.beginPartialFrame(Color4B{200, 100, 0, 255}, damage);
+  render.endFrame();
+  const Image frame = render.readPixels();
+  EXPECT_EQ(pixelAt(frame, 15, 15), (Color4B{200, 100, 0, 255}));
+  EXPECT_EQ(pixelAt(frame, 5, 5), (Color4B{1, 2, 3, 255}));
+  EXPECT_TRUE(render.keepsContents());
+
+  for (const SDL_WindowEventID lost : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESTORED}) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(desktop->window().sdlWindow());
+    event.window.event = static_cast<Uint8>(lost);
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    EXPECT_FALSE(render.keepsContents()) << "window event " << int(lost);
+    render.beginFrame(Color4B{1, 2, 3, 255});
+    render.endFrame();
+    EXPECT_TRUE(render.keepsContents());
+  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 TEST(WindowBackendWithoutVideo, FailsCleanly) {
   const sdltest::NoSessionBus noBus;
   const ScopedEnv video("SDL_VIDEODRIVER", "no-such-video-driver");
