@@ -8,6 +8,7 @@
 #include "cardsLib/VictoryAnimation.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Random.h"
@@ -210,6 +211,7 @@ void BM_TableFrameAlone(benchmark::State& state) {
   }
   for (auto _ : state) {
     stage.director().setNeedsRedraw();
+    stage.director().renderer().invalidate();  // the whole table, not the unchanged part
     stage.director().step(0.0f);
   }
 }
