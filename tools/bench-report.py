@@ -454,8 +454,11 @@ def main():
         ok = run_desktop(build, report, work) and ok
     if not args.no_benchmarks:
         ok = run_benchmarks(build, report, args.min_time, work) and ok
-    for name, value, limit in report.missed_targets():
+    missed = report.missed_targets()
+    for name, value, limit in missed:
         progress(f"target missed: {name} is {value:g}, wants under {limit:g}")
+    if missed:
+        progress("where the time and memory go, and what would close the gaps: README.md, Performance")
     return 0 if ok else 1
 
 
