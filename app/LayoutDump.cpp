@@ -14,6 +14,7 @@
 #include "vwlib/vwLabel.h"
 #include "vwlib/vwMenuBase.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/View.h"
@@ -22,8 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -284,23 +283,7 @@ std::optional<std::string> LayoutDump::describe(const engine::Director& director
 }
 
 bool LayoutDump::writeAtomically(const std::string& text) const {
-  const std::string temporary = path_ + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file << text;
-    file.flush();
-    if (!file) {
-      file.close();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path_, error);
-  if (error) std::filesystem::remove(temporary, error);
-  return !error;
+  return engine::FileUtils::instance().writeFileAtomically(path_, text);
 }
 
 }  // namespace app
