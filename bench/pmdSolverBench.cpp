@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "Classes/pmdEngine.h"
-#include "Classes/pmdSolver.h"
-#include "Classes/pmdSolverSeededDeal.h"
+#include "solver/pmdSolver.h"
+#include "Classes/pmdSeededDeal.h"
 #include "platform/engine/FileUtils.h"
 
 namespace {
@@ -42,7 +42,7 @@ std::vector<pmdSolverTable> dealTables(int level, bool classic, uint64_t count) 
     engine.cgeWaitForConversionCheck();
     engine.pmdSetNewLevel(level, true);
     const pmdSolverRules rules = classic ? pmdSolverRules::classic() : pmdSolverRules::game();
-    for (uint64_t seed = 1; seed <= count; ++seed) tables.push_back(pmdSolverSeededDeal::table(engine, seed, rules));
+    for (uint64_t seed = 1; seed <= count; ++seed) tables.push_back(pmdSeededDeal::table(engine, seed, rules));
   }
   engine::FileUtils::instance().setWritablePath("");
   std::error_code ignored;

@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPrefix = "/usr/local";
-const std::vector<std::string> kLibraries = {"libpyramidgame.so", "libpyramidengine.so", "libpyramidsdl.so",
+const std::vector<std::string> kLibraries = {"libpyramidgame.so", "libpyramidsolver.so", "libpyramidengine.so", "libpyramidsdl.so",
                                              "libpyramidhost.so", "libvxLibAds.so",      "libvxLibAnalytics.so"};
 const std::vector<int> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
 

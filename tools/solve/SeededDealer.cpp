@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "Classes/pmdEngine.h"
-#include "Classes/pmdSolverSeededDeal.h"
+#include "Classes/pmdSeededDeal.h"
 #include "platform/engine/FileUtils.h"
 
 namespace {
@@ -36,10 +36,10 @@ SeededDealer::~SeededDealer() {
 }
 
 pmdEngine& SeededDealer::deal(uint64_t seed, const pmdSolverRules& rules) {
-  pmdSolverSeededDeal::deal(*engine_, seed, rules);
+  pmdSeededDeal::deal(*engine_, seed, rules);
   return *engine_;
 }
 
 pmdSolverTable SeededDealer::table(uint64_t seed, const pmdSolverRules& rules) {
-  return pmdSolverSeededDeal::table(*engine_, seed, rules);
+  return pmdSeededDeal::table(*engine_, seed, rules);
 }

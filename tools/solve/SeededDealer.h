@@ -1,5 +1,5 @@
 // Deals tables exactly as the game shows them after a start with a seed
-// (pmdSolverSeededDeal: both deals of the table scene's start, the draws
+// (pmdSeededDeal: both deals of the table scene's start, the draws
 // between them, the automatic first touch of the stock). One engine serves
 // every deal; its writable directory is a temporary one, removed with the
 // dealer, so dealing never touches the player's files.
@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "Classes/pmdSolverRules.h"
-#include "Classes/pmdSolverTable.h"
+#include "solver/pmdSolverRules.h"
+#include "solver/pmdSolverTable.h"
 
 class pmdEngine;
 

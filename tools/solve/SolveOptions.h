@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/pmdSolverRules.h"
+#include "solver/pmdSolverRules.h"
 
 struct SolveOptions {
   enum class Command { Help, File, Seed, Stats };

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "Classes/pmdSolver.h"
-#include "Classes/pmdSolverTable.h"
+#include "solver/pmdSolver.h"
+#include "solver/pmdSolverTable.h"
 
 class StatsRunner {
  public:

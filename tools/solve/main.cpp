@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Classes/pmdEngine.h"
-#include "Classes/pmdSolver.h"
-#include "Classes/pmdSolverReplay.h"
-#include "Classes/pmdSolverSavedGame.h"
+#include "solver/pmdSolver.h"
+#include "Classes/pmdLineReplay.h"
+#include "Classes/pmdSavedGameReader.h"
 #include "tools/solve/SeededDealer.h"
 #include "tools/solve/SolveOptions.h"
 #include "tools/solve/StatsRunner.h"
@@ -65,7 +65,7 @@ void printResult(std::FILE* out, const pmdSolverResult& result, const SolveOptio
 }
 
 int solveFile(std::FILE* out, const SolveOptions& options) {
-  const auto loaded = pmdSolverSavedGame::load(options.file, options.level);
+  const auto loaded = pmdSavedGameReader::load(options.file, options.level);
   if (loaded.error) {
     std::fprintf(stderr, "pyramid-solve: %s\n", loaded.error->c_str());
     return kBadInput;
@@ -95,7 +95,7 @@ int solveSeed(std::FILE* out, const SolveOptions& options) {
   printResult(out, result, options);
   if (result.verdict != pmdSolverResult::Verdict::Winnable || options.rules.isClassic()) return kAnswered;
   // Hold the line against the rules engine itself.
-  if (const auto refused = pmdSolverReplay::play(dealer.deal(options.seed, options.rules), result.moves)) {
+  if (const auto refused = pmdLineReplay::play(dealer.deal(options.seed, options.rules), result.moves)) {
     std::fprintf(out, "check: the engine refused the line: %s\n", refused->c_str());
     return kLineRefused;
   }

@@ -1,7 +1,7 @@
 // The solver on small tables whose answer is known by hand, on the three kinds
 // of verdict, and on what it must never do (change the engine it reads, run
 // past its memory bound).
-#include "Classes/pmdSolver.h"
+#include "solver/pmdSolver.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "Classes/pmdEngine.h"
-#include "Classes/pmdSolverReplay.h"
+#include "Classes/pmdGameTable.h"
+#include "Classes/pmdLineReplay.h"
 #include "platform/engine/Random.h"
 #include "tests/support/EngineFixture.h"
 
@@ -180,7 +181,7 @@ TEST(Solver, AnswersUnknownAtItsMemoryBound) {
   engine.pmdStock2Trash();
   pmdSolver::Options options;
   options.memoryLimit = 64 << 10;
-  const pmdSolverResult result = pmdSolver(options).solve(engine);
+  const pmdSolverResult result = pmdSolver(options).solve(pmdGameTable::read(engine));
   EXPECT_EQ(result.verdict, Verdict::Unknown);
   EXPECT_NE(result.reason.find("memory bound"), std::string::npos);
   EXPECT_LE(result.peakBytes, options.memoryLimit);
@@ -196,7 +197,7 @@ TEST(Solver, LeavesTheEngineItReadsAsItWas) {
   const auto stock = engine.stock;
   const auto trash1 = engine.trash1;
   const size_t undoDepth = engine.undoStack.size();
-  const pmdSolverResult result = pmdSolver().solve(engine);
+  const pmdSolverResult result = pmdSolver().solve(pmdGameTable::read(engine));
   EXPECT_NE(result.verdict, Verdict::Unknown);
   EXPECT_EQ(engine.cards, cards);
   EXPECT_EQ(engine.stock, stock);
@@ -233,7 +234,7 @@ TEST(Solver, PlaysOnUntilTheVictoryTestHoldsItsCountOfRemovedCards) {
   engine.pmdSetNewLevel(3, true);
   testsupport::layTable(engine, {.pyramid = layout.pyramid, .stock = layout.stock, .trash1 = layout.trash1,
                                  .trash2 = layout.trash2});
-  ASSERT_FALSE(pmdSolverReplay::play(engine, result.moves));
+  ASSERT_FALSE(pmdLineReplay::play(engine, result.moves));
   EXPECT_TRUE(engine.pmdCheckForVictory());
   EXPECT_GE(engine.removed.size(), 28u);
 }

@@ -1,11 +1,11 @@
 // Setting up the compact model of a table, the position key, and the search loop.
-#include "Classes/pmdSolverSearch.h"
+#include "solver/pmdSolverSearch.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
 
-#include "Classes/pmdSolverBits.h"
+#include "solver/pmdSolverBits.h"
 
 using namespace pmdSolverBits;
 

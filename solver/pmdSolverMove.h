@@ -1,16 +1,16 @@
 // One move of a line the solver found: the cards it takes and where they lie,
 // and what the stock did by itself afterwards, so that the line can be printed
-// in plain words or played through pmdEngine's operations (pmdSolverReplay).
+// in plain words or played through pmdEngine's operations (pmdLineReplay).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "Classes/pmdSolverRules.h"
+#include "solver/pmdSolverRules.h"
 
 struct pmdSolverMove {
   enum class Kind { RemoveKing, RemovePair, TurnStock, RebuildStock };
-  enum class Where { Pyramid, Waste1, Waste2 };
+  enum class Where { Pyramid, Waste1, Waste2, Stock };  // Stock: its top card, in the classic game
 
   struct Spot {
     int card = -1;

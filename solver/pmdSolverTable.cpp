@@ -1,17 +1,8 @@
-#include "Classes/pmdSolverTable.h"
+#include "solver/pmdSolverTable.h"
 
 #include <algorithm>
 
-#include "Classes/pmdEngine.h"
-
 namespace {
-
-std::vector<int> idsOf(const std::vector<Card*>& pile) {
-  std::vector<int> ids;
-  ids.reserve(pile.size());
-  for (const Card* card : pile) ids.push_back(card ? card->id : pmdSolverTable::kNoCard);
-  return ids;
-}
 
 std::string pileText(const char* name, const std::vector<int>& pile) {
   std::string text = name;
@@ -25,20 +16,6 @@ std::string pileText(const char* name, const std::vector<int>& pile) {
 }
 
 }  // namespace
-
-pmdSolverTable pmdSolverTable::fromEngine(const pmdEngine& engine) {
-  pmdSolverTable table;
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    const Card* card = engine.pyramid[static_cast<size_t>(slot)].card;
-    table.pyramid[static_cast<size_t>(slot)] = card ? card->id : kNoCard;
-  }
-  table.stock = idsOf(engine.stock);
-  table.trash1 = idsOf(engine.trash1);
-  table.trash2 = idsOf(engine.trash2);
-  table.rebuildsLeft = std::max(0, engine.maxStockTurns - engine.stockTurns);
-  table.reshuffleLeft = engine.shufflesUsed < 1;
-  return table;
-}
 
 std::optional<std::string> pmdSolverTable::problem(const pmdSolverRules& rules) const {
   std::array<bool, 52> seen{};
@@ -58,7 +35,7 @@ std::optional<std::string> pmdSolverTable::problem(const pmdSolverRules& rules) 
     }
   }
   if (rules.wastePiles < 2 && !trash2.empty()) return std::string("the classic game has one waste pile");
-  if (rebuildsLeft < 0) return std::string("negative number of rebuilds");
+  if (rebuildsLeft < 0 || rebuildsLeft > kUnlimitedRebuilds) return std::string("number of rebuilds out of range");
   return std::nullopt;
 }
 
@@ -106,7 +83,7 @@ std::string pmdSolverTable::text() const {
   text += pileText("stock (top last)", stock);
   text += pileText("waste pile 1", trash1);
   text += pileText("waste pile 2", trash2);
-  text += "rebuilds left: " + std::to_string(rebuildsLeft) + ", reshuffle " +
+  text += "rebuilds left: " + (rebuildsLeft == kUnlimitedRebuilds ? std::string("unlimited") : std::to_string(rebuildsLeft)) + ", reshuffle " +
           (reshuffleLeft ? "still offered" : "used or not offered") + "\n";
   return text;
 }

@@ -1,10 +1,10 @@
 // The moves of a position, best first, and playing them on the compact model.
-#include "Classes/pmdSolverSearch.h"
+#include "solver/pmdSolverSearch.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "Classes/pmdSolverBits.h"
+#include "solver/pmdSolverBits.h"
 
 using namespace pmdSolverBits;
 

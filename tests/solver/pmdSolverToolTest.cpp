@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "Classes/pmdEngine.h"
-#include "Classes/pmdSolverTable.h"
+#include "Classes/pmdGameTable.h"
+#include "solver/pmdSolverTable.h"
 #include "platform/engine/Random.h"
 #include "tests/Classes/mainSceneTestSupport.h"
 #include "tests/support/EngineFixture.h"
@@ -82,7 +83,7 @@ TEST(SolverTool, SolvesTheTableTheGameShowsAfterAStartWithTheSeed) {
   t.settings().setIntegerForKey("varLevel", 1);
   engine::Random::seed(31);
   ASSERT_NE(t.createStarted(), nullptr);
-  const std::string shown = pmdSolverTable::fromEngine(t.game()).text();
+  const std::string shown = pmdGameTable::read(t.game()).text();
   const ToolRun run = runSolver({"--seed", "31", "--level", "1", "--quiet"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("seed 31, level 1, game rules\n" + shown), std::string::npos)

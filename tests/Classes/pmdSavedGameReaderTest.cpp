@@ -1,7 +1,7 @@
 // The solver's reading of saved games: the same table as the engine's restore,
 // the same refusals for damaged or foreign files, and the level told from the
 // records where they show it.
-#include "Classes/pmdSolverSavedGame.h"
+#include "Classes/pmdSavedGameReader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/pmdEngine.h"
+#include "Classes/pmdGameTable.h"
 #include "cardsLib/UndoSnapshot.h"
 #include "platform/engine/Random.h"
 #include "tests/support/EngineFixture.h"
@@ -42,9 +43,9 @@ TEST(SolverSavedGame, ReadsTheTableTheEngineRestores) {
   testsupport::EngineFixture fixture;
   pmdEngine& engine = fixture.engine();
   const std::string path = savePlayedGame(engine, 1, 14);  // past the end of the stock: a rebuild
-  const pmdSolverTable saved = pmdSolverTable::fromEngine(engine);
+  const pmdSolverTable saved = pmdGameTable::read(engine);
 
-  const auto loaded = pmdSolverSavedGame::load(path, std::nullopt);
+  const auto loaded = pmdSavedGameReader::load(path, std::nullopt);
   ASSERT_FALSE(loaded.error) << *loaded.error;
   EXPECT_EQ(loaded.records, engine.undoStack.size() + 1);
   EXPECT_EQ(loaded.level, 1);
@@ -57,17 +58,17 @@ TEST(SolverSavedGame, ReadsTheTableTheEngineRestores) {
   restored.saveFilePath = path;
   ASSERT_TRUE(restored.pmdRestoreGame());
   restored.pmdUndoRestore();
-  EXPECT_EQ(pmdSolverTable::fromEngine(restored).text(), loaded.table.text());
+  EXPECT_EQ(pmdGameTable::read(restored).text(), loaded.table.text());
 }
 
 TEST(SolverSavedGame, TellsLevelThreeFromADealWithoutReshuffleAndTakesAGivenLevel) {
   testsupport::EngineFixture fixture;
   const std::string path = savePlayedGame(fixture.engine(), 3, 1);
-  const auto told = pmdSolverSavedGame::load(path, std::nullopt);
+  const auto told = pmdSavedGameReader::load(path, std::nullopt);
   ASSERT_FALSE(told.error);
   EXPECT_EQ(told.level, 3);
   EXPECT_FALSE(told.table.reshuffleLeft);
-  const auto given = pmdSolverSavedGame::load(path, 1);
+  const auto given = pmdSavedGameReader::load(path, 1);
   EXPECT_EQ(given.level, 1);
   EXPECT_EQ(given.levelSource, "given");
   EXPECT_EQ(given.table.rebuildsLeft, 1);
@@ -76,7 +77,7 @@ TEST(SolverSavedGame, TellsLevelThreeFromADealWithoutReshuffleAndTakesAGivenLeve
 TEST(SolverSavedGame, CannotTellLevelOneFromTwoBeforeARebuildAndSaysSo) {
   testsupport::EngineFixture fixture;
   const std::string path = savePlayedGame(fixture.engine(), 2, 1);
-  const auto loaded = pmdSolverSavedGame::load(path, std::nullopt);
+  const auto loaded = pmdSavedGameReader::load(path, std::nullopt);
   ASSERT_FALSE(loaded.error);
   EXPECT_EQ(loaded.level, 1);
   EXPECT_NE(loaded.levelSource.find("assumed"), std::string::npos);
@@ -104,7 +105,7 @@ TEST(SolverSavedGame, RefusesDamagedAndForeignFilesLikeTheGame) {
     std::vector<char> bytes = good;
     bytes[bytes.size() - UndoSnapshot::kByteSize + damage.offset] = damage.value;
     writeBytes(path, bytes);
-    const auto loaded = pmdSolverSavedGame::load(path, std::nullopt);
+    const auto loaded = pmdSavedGameReader::load(path, std::nullopt);
     ASSERT_TRUE(loaded.error) << damage.name;
     EXPECT_NE(loaded.error->find("not a saved game of this program"), std::string::npos) << *loaded.error;
 
@@ -115,8 +116,8 @@ TEST(SolverSavedGame, RefusesDamagedAndForeignFilesLikeTheGame) {
   }
 
   writeBytes(path, std::vector<char>(100, 'x'));
-  EXPECT_NE(pmdSolverSavedGame::load(path, std::nullopt).error->find("no complete"), std::string::npos);
-  EXPECT_NE(pmdSolverSavedGame::load(path + ".missing", std::nullopt).error->find("cannot open"), std::string::npos);
+  EXPECT_NE(pmdSavedGameReader::load(path, std::nullopt).error->find("no complete"), std::string::npos);
+  EXPECT_NE(pmdSavedGameReader::load(path + ".missing", std::nullopt).error->find("cannot open"), std::string::npos);
 
   // An empty table, as left by a restore that found nothing: refused too.
   UndoSnapshot empty;
@@ -131,7 +132,7 @@ TEST(SolverSavedGame, RefusesDamagedAndForeignFilesLikeTheGame) {
   }
   const auto bytes = empty.encode();
   writeBytes(path, std::vector<char>(bytes.begin(), bytes.end()));
-  const auto loaded = pmdSolverSavedGame::load(path, std::nullopt);
+  const auto loaded = pmdSavedGameReader::load(path, std::nullopt);
   ASSERT_TRUE(loaded.error);
   EXPECT_NE(loaded.error->find("empty table"), std::string::npos) << *loaded.error;
 }

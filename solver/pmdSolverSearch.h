@@ -14,10 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Classes/pmdSolverMove.h"
-#include "Classes/pmdSolverRules.h"
-#include "Classes/pmdSolverTable.h"
-#include "Classes/pmdSolverTranspositionTable.h"
+#include "solver/pmdSolverMove.h"
+#include "solver/pmdSolverRules.h"
+#include "solver/pmdSolverTable.h"
+#include "solver/pmdSolverTranspositionTable.h"
 
 class pmdSolverSearch {
  public:

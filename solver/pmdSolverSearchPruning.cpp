@@ -1,11 +1,11 @@
 // Proofs that a position is lost, short of searching it.
-#include "Classes/pmdSolverSearch.h"
+#include "solver/pmdSolverSearch.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
 
-#include "Classes/pmdSolverBits.h"
+#include "solver/pmdSolverBits.h"
 
 using namespace pmdSolverBits;
 

@@ -1,49 +1,11 @@
-#include "Classes/pmdSolverSavedGame.h"
+#include "Classes/pmdSavedGameReader.h"
 
 #include <algorithm>
 
+#include "Classes/pmdGameTable.h"
 #include "cardsLib/UndoSnapshot.h"
 
-namespace {
-
-int maxStockTurnsOf(int level) { return level == 1 ? 1 : 0; }
-
-}  // namespace
-
-pmdSolverTable pmdSolverSavedGame::tableOf(const UndoSnapshot& snapshot, int level) {
-  pmdSolverTable table;
-  table.stock.assign(static_cast<size_t>(std::max<int64_t>(0, snapshot.stockCount)), pmdSolverTable::kNoCard);
-  table.trash1.assign(static_cast<size_t>(std::max<int64_t>(0, snapshot.trash1Count)), pmdSolverTable::kNoCard);
-  table.trash2.assign(static_cast<size_t>(std::max<int64_t>(0, snapshot.trash2Count)), pmdSolverTable::kNoCard);
-  const auto put = [](std::vector<int>& pile, int64_t index, int id) {
-    if (index >= 0 && static_cast<size_t>(index) < pile.size()) pile[static_cast<size_t>(index)] = id;
-  };
-  for (const Card& card : snapshot.cards) {
-    switch (card.place) {
-      case PLACE_PYRAMID:
-        if (card.index >= 0 && card.index < pmdSolverTable::kSlotCount) {
-          table.pyramid[static_cast<size_t>(card.index)] = card.id;
-        }
-        break;
-      case PLACE_STOCK:
-        put(table.stock, card.index, card.id);
-        break;
-      case PLACE_TRASH1:
-        put(table.trash1, card.index, card.id);
-        break;
-      case PLACE_TRASH2:
-        put(table.trash2, card.index, card.id);
-        break;
-      default:
-        break;
-    }
-  }
-  table.rebuildsLeft = std::max(0, maxStockTurnsOf(level) - snapshot.stockTurns);
-  table.reshuffleLeft = snapshot.shufflesUsed < 1;
-  return table;
-}
-
-pmdSolverSavedGame::Loaded pmdSolverSavedGame::load(const std::string& path, std::optional<int> level) {
+pmdSavedGameReader::Loaded pmdSavedGameReader::load(const std::string& path, std::optional<int> level) {
   Loaded loaded;
   const auto records = UndoSnapshot::readFile(path);
   if (!records) {
@@ -85,6 +47,6 @@ pmdSolverSavedGame::Loaded pmdSolverSavedGame::load(const std::string& path, std
     loaded.levelSource = "assumed: the file cannot tell level 1 from level 2";
   }
   loaded.records = records->size();
-  loaded.table = tableOf(newest, loaded.level);
+  loaded.table = pmdGameTable::ofSnapshot(newest, pmdGameTable::maxStockTurnsOf(loaded.level));
   return loaded;
 }

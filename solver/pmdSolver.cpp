@@ -1,9 +1,9 @@
-#include "Classes/pmdSolver.h"
+#include "solver/pmdSolver.h"
 
 #include <array>
 #include <chrono>
 
-#include "Classes/pmdSolverSearch.h"
+#include "solver/pmdSolverSearch.h"
 
 const char* pmdSolverResult::verdictText(Verdict verdict, bool classic) {
   switch (verdict) {
@@ -83,5 +83,3 @@ pmdSolverResult pmdSolver::solve(const pmdSolverTable& table) const {
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return result;
 }
-
-pmdSolverResult pmdSolver::solve(const pmdEngine& engine) const { return solve(pmdSolverTable::fromEngine(engine)); }

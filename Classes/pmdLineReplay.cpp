@@ -1,7 +1,7 @@
-#include "Classes/pmdSolverReplay.h"
+#include "Classes/pmdLineReplay.h"
 
 #include "Classes/pmdEngine.h"
-#include "Classes/pmdSolverTable.h"
+#include "solver/pmdSolverTable.h"
 
 namespace {
 
@@ -17,6 +17,8 @@ bool touch(pmdEngine& engine, const pmdSolverMove::Spot& spot) {
     case pmdSolverMove::Where::Waste2:
       accepted = engine.pmdTrahs2Click();
       break;
+    case pmdSolverMove::Where::Stock:
+      break;  // the game plays no card off its stock (checkSpot says so first)
   }
   engine.pmdFindHints();  // as the table scene does after every touch
   return accepted;
@@ -37,6 +39,8 @@ std::optional<std::string> checkSpot(const pmdEngine& engine, const pmdSolverMov
     case pmdSolverMove::Where::Waste2:
       if (engine.trash2.empty() || engine.trash2.back() != &card) return name + " is not the top of waste pile 2";
       return std::nullopt;
+    case pmdSolverMove::Where::Stock:
+      return name + " is on the stock, and the game plays no card from there";
   }
   return std::nullopt;
 }
@@ -62,7 +66,7 @@ std::optional<std::string> checkTurned(const pmdEngine& engine, const std::vecto
 
 }  // namespace
 
-std::optional<std::string> pmdSolverReplay::playMove(pmdEngine& engine, const pmdSolverMove& move) {
+std::optional<std::string> pmdLineReplay::playMove(pmdEngine& engine, const pmdSolverMove& move) {
   using Kind = pmdSolverMove::Kind;
   if (engine.selectedCard) return std::string("a card is still selected");
   switch (move.kind) {
@@ -100,7 +104,7 @@ std::optional<std::string> pmdSolverReplay::playMove(pmdEngine& engine, const pm
   return std::nullopt;
 }
 
-std::optional<std::string> pmdSolverReplay::play(pmdEngine& engine, const std::vector<pmdSolverMove>& moves) {
+std::optional<std::string> pmdLineReplay::play(pmdEngine& engine, const std::vector<pmdSolverMove>& moves) {
   for (size_t k = 0; k < moves.size(); ++k) {
     if (auto bad = playMove(engine, moves[k])) return "move " + std::to_string(k + 1) + ": " + *bad;
   }

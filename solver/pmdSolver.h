@@ -1,7 +1,7 @@
 // Decides whether the pyramid can still be cleared from a table, under this
 // game's rules or the classic ones, and gives one winning line when it can.
-// Reads a pmdSolverTable (or a pmdEngine, which it only reads); each solve is
-// independent, so one solver may serve many tables and threads at once.
+// Reads a pmdSolverTable; each solve is independent, so one solver may serve
+// many tables and threads at once.
 // The reshuffle is random and left out of the search: a table lost without
 // it whose reshuffle is unused depends on it (every game reaches the spent
 // stock that offers it), unless reshuffleCannotHelp proves otherwise.
@@ -11,11 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "Classes/pmdSolverResult.h"
-#include "Classes/pmdSolverRules.h"
-#include "Classes/pmdSolverTable.h"
-
-class pmdEngine;
+#include "solver/pmdSolverResult.h"
+#include "solver/pmdSolverRules.h"
+#include "solver/pmdSolverTable.h"
 
 class pmdSolver {
  public:
@@ -35,7 +33,6 @@ class pmdSolver {
   explicit pmdSolver(Options options) : options_(options) {}
 
   [[nodiscard]] pmdSolverResult solve(const pmdSolverTable& table) const;
-  [[nodiscard]] pmdSolverResult solve(const pmdEngine& engine) const;
 
   [[nodiscard]] const Options& options() const { return options_; }
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes/pmdSolverMove.h"
+#include "solver/pmdSolverMove.h"
 
 class pmdEngine;
 
-class pmdSolverReplay {
+class pmdLineReplay {
  public:
   // Changes the engine it is given. Null when every move went through as
   // described and the pyramid ends cleared; otherwise what went wrong first.

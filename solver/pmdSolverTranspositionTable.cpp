@@ -1,4 +1,4 @@
-#include "Classes/pmdSolverTranspositionTable.h"
+#include "solver/pmdSolverTranspositionTable.h"
 
 #include <algorithm>
 

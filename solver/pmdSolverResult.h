@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/pmdSolverMove.h"
+#include "solver/pmdSolverMove.h"
 
 struct pmdSolverResult {
   enum class Verdict {

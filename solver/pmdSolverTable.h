@@ -1,7 +1,7 @@
 // The table as the solver sees it: the card in each pyramid slot, the stock and
 // the two waste piles, and what the game still allows (rebuilds, the
-// reshuffle). Read from a pmdEngine with fromEngine, or written by hand in
-// tests; cards are ids 0..51 (suit * 13 + value - 1).
+// reshuffle). The game reads its own into one (pmdGameTable); tests write
+// them by hand. Cards are ids 0..51 (suit * 13 + value - 1).
 #pragma once
 
 #include <array>
@@ -9,27 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "Classes/pmdSolverRules.h"
-
-class pmdEngine;
+#include "solver/pmdSolverRules.h"
 
 struct pmdSolverTable {
   static constexpr int kSlotCount = 28;
   static constexpr int kCardCount = 52;
   static constexpr int kRemovedForVictory = 28;  // the victory test also wants this many cards removed
   static constexpr int kNoCard = -1;
+  static constexpr int kUnlimitedRebuilds = 127;  // rebuildsLeft that never runs out
 
   std::array<int, kSlotCount> pyramid = emptyPyramid();  // card id per slot, or kNoCard
   std::vector<int> stock;   // bottom first; the last card is turned next
   std::vector<int> trash1;  // bottom first; the last card is the playable top
   std::vector<int> trash2;
-  int rebuildsLeft = 0;        // times the empty stock may still be rebuilt
+  int rebuildsLeft = 0;        // times the empty stock may still be rebuilt, up to kUnlimitedRebuilds
   bool reshuffleLeft = false;  // the reshuffle has not been used yet
 
   bool operator==(const pmdSolverTable&) const = default;
-
-  // Copies the engine's table; the engine is only read.
-  [[nodiscard]] static pmdSolverTable fromEngine(const pmdEngine& engine);
 
   // Why the solver cannot read this table under these rules (a card id out of
   // range or used twice, a second waste pile in the classic game); null when fine.

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "Classes/pmdEngine.h"
-#include "Classes/pmdSolverSeededDeal.h"
-#include "Classes/pmdSolverTable.h"
+#include "Classes/pmdGameTable.h"
+#include "Classes/pmdSeededDeal.h"
+#include "solver/pmdSolverTable.h"
 #include "platform/engine/Random.h"
 #include "tests/Classes/mainSceneTestSupport.h"
 #include "tests/support/EngineFixture.h"
@@ -33,7 +34,7 @@ pmdSolverTable sceneStart(const StartCase& c) {
   if (!t.create()) return {};
   if (c.firstFrame > 0.0f) t.advanceInOneFrame(c.firstFrame);
   t.advance(2.0f);
-  return pmdSolverTable::fromEngine(t.game());
+  return pmdGameTable::read(t.game());
 }
 
 TEST(SeededDeal, IsTheTableTheSceneShowsAfterItsStart) {
@@ -43,7 +44,7 @@ TEST(SeededDeal, IsTheTableTheSceneShowsAfterItsStart) {
     const pmdSolverTable shown = sceneStart(c);
     testsupport::EngineFixture fixture;
     fixture.engine().pmdSetNewLevel(c.level, true);
-    const pmdSolverTable dealt = pmdSolverSeededDeal::table(fixture.engine(), c.seed, pmdSolverRules::game());
+    const pmdSolverTable dealt = pmdSeededDeal::table(fixture.engine(), c.seed, pmdSolverRules::game());
     EXPECT_EQ(dealt, shown) << "seed " << c.seed << " level " << c.level << "\nthe tool deals\n"
                             << dealt.text() << "the scene shows\n"
                             << shown.text();
@@ -53,8 +54,8 @@ TEST(SeededDeal, IsTheTableTheSceneShowsAfterItsStart) {
 TEST(SeededDeal, ClassicGameStartsFromTheSameCardsWithTheStockUntouched) {
   testsupport::EngineFixture fixture;
   fixture.engine().pmdSetNewLevel(3, true);
-  const pmdSolverTable game = pmdSolverSeededDeal::table(fixture.engine(), 42, pmdSolverRules::game());
-  const pmdSolverTable classic = pmdSolverSeededDeal::table(fixture.engine(), 42, pmdSolverRules::classic());
+  const pmdSolverTable game = pmdSeededDeal::table(fixture.engine(), 42, pmdSolverRules::game());
+  const pmdSolverTable classic = pmdSeededDeal::table(fixture.engine(), 42, pmdSolverRules::classic());
   EXPECT_EQ(classic.pyramid, game.pyramid);
   EXPECT_TRUE(classic.trash1.empty());
   EXPECT_TRUE(classic.trash2.empty());

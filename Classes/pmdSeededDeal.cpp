@@ -1,6 +1,7 @@
-#include "Classes/pmdSolverSeededDeal.h"
+#include "Classes/pmdSeededDeal.h"
 
 #include "Classes/pmdEngine.h"
+#include "Classes/pmdGameTable.h"
 #include "platform/engine/Random.h"
 
 // The table scene's start, in the order its timers run:
@@ -10,16 +11,16 @@
 //   0.2 s     msAuxNewGame deals again: the table the player gets;
 //   1.4 s     msAuxNewGameEnd turns the stock once.
 // Nothing else draws from the game's source before the second deal.
-void pmdSolverSeededDeal::deal(pmdEngine& engine, uint64_t seed, const pmdSolverRules& rules) {
+void pmdSeededDeal::deal(pmdEngine& engine, uint64_t seed, const pmdSolverRules& rules) {
   engine::Random::seed(seed);
   engine.pmdNewGame();
   engine.pmdNewGame();
   if (!rules.isClassic()) engine.pmdStock2Trash();
 }
 
-pmdSolverTable pmdSolverSeededDeal::table(pmdEngine& engine, uint64_t seed, const pmdSolverRules& rules) {
+pmdSolverTable pmdSeededDeal::table(pmdEngine& engine, uint64_t seed, const pmdSolverRules& rules) {
   deal(engine, seed, rules);
-  pmdSolverTable table = pmdSolverTable::fromEngine(engine);
+  pmdSolverTable table = pmdGameTable::read(engine);
   if (rules.isClassic()) {
     // The classic game: one pass, no reshuffle.
     table.rebuildsLeft = 0;

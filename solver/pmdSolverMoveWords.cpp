@@ -1,6 +1,6 @@
-#include "Classes/pmdSolverMove.h"
+#include "solver/pmdSolverMove.h"
 
-#include "Classes/pmdSolverTable.h"
+#include "solver/pmdSolverTable.h"
 
 namespace {
 
@@ -17,6 +17,8 @@ std::string spotName(const pmdSolverMove::Spot& spot, const pmdSolverRules& rule
       return pileName(0, rules);
     case pmdSolverMove::Where::Waste2:
       return pileName(1, rules);
+    case pmdSolverMove::Where::Stock:
+      return "top of the stock";
   }
   return "?";
 }

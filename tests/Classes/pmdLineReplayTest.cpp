@@ -1,13 +1,14 @@
 // Seeded deals as the game deals them, solved and then played move by move
 // through pmdEngine's public operations: every winning line must clear the
 // pyramid. This holds the solver's model of the rules against the engine's.
-#include "Classes/pmdSolverReplay.h"
+#include "Classes/pmdLineReplay.h"
 
 #include <gtest/gtest.h>
 
 #include "Classes/pmdEngine.h"
-#include "Classes/pmdSolver.h"
-#include "Classes/pmdSolverSeededDeal.h"
+#include "Classes/pmdGameTable.h"
+#include "solver/pmdSolver.h"
+#include "Classes/pmdSeededDeal.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SilenceStdout.h"
 
@@ -16,7 +17,7 @@ namespace {
 using Verdict = pmdSolverResult::Verdict;
 
 // The table the player faces after a start with this seed.
-void deal(pmdEngine& engine, uint64_t seed) { pmdSolverSeededDeal::deal(engine, seed, pmdSolverRules::game()); }
+void deal(pmdEngine& engine, uint64_t seed) { pmdSeededDeal::deal(engine, seed, pmdSolverRules::game()); }
 
 class SolverReplay : public ::testing::TestWithParam<int> {};
 
@@ -31,13 +32,13 @@ TEST_P(SolverReplay, WinningLinesOfSeededDealsClearThePyramidThroughTheEngine) {
   int replayed = 0;
   for (uint64_t seed = 1; seed <= 60; ++seed) {
     deal(engine, seed);
-    const pmdSolverResult result = solver.solve(engine);
+    const pmdSolverResult result = solver.solve(pmdGameTable::read(engine));
     if (result.verdict != Verdict::Winnable) continue;
     deal(engine, seed);  // the solver read the engine and left it alone
     std::optional<std::string> refused;
     {
       testsupport::SilenceStdout silence;
-      refused = pmdSolverReplay::play(engine, result.moves);
+      refused = pmdLineReplay::play(engine, result.moves);
     }
     ASSERT_FALSE(refused) << "seed " << seed << ": " << *refused;
     EXPECT_TRUE(engine.pmdCheckForVictory()) << "seed " << seed;
@@ -53,13 +54,13 @@ TEST(SolverReplay, ReportsTheFirstMoveTheEngineRefuses) {
   pmdEngine& engine = fixture.engine();
   engine.pmdSetNewLevel(3, true);
   deal(engine, 5);
-  pmdSolverResult result = pmdSolver().solve(engine);
+  pmdSolverResult result = pmdSolver().solve(pmdGameTable::read(engine));
   ASSERT_EQ(result.verdict, Verdict::Winnable);
   ASSERT_GE(result.moves.size(), 2u);
   // The line played twice from its start: its first removal is no longer there.
   testsupport::SilenceStdout silence;
-  ASSERT_FALSE(pmdSolverReplay::play(engine, result.moves));
-  const auto refused = pmdSolverReplay::playMove(engine, result.moves.front());
+  ASSERT_FALSE(pmdLineReplay::play(engine, result.moves));
+  const auto refused = pmdLineReplay::playMove(engine, result.moves.front());
   EXPECT_TRUE(refused);
 }
 
@@ -72,7 +73,7 @@ TEST(SolverReplay, ADealerReusedAcrossGamesDealsAsAFreshEngine) {
     testsupport::EngineFixture fresh;
     fresh.engine().pmdSetNewLevel(2, true);
     deal(fresh.engine(), seed);
-    EXPECT_EQ(pmdSolverTable::fromEngine(reused).text(), pmdSolverTable::fromEngine(fresh.engine()).text());
+    EXPECT_EQ(pmdGameTable::read(reused).text(), pmdGameTable::read(fresh.engine()).text());
   }
 }
 

@@ -2,17 +2,17 @@
 // the table scene's start makes it, so pyramid-solve, its statistics and the
 // benchmark solve exactly what the player sees after `pyramid --seed N`.
 //
-//   pmdSolverSeededDeal::deal(engine, 5, pmdSolverRules::game());
+//   pmdSeededDeal::deal(engine, 5, pmdSolverRules::game());
 #pragma once
 
 #include <cstdint>
 
-#include "Classes/pmdSolverRules.h"
-#include "Classes/pmdSolverTable.h"
+#include "solver/pmdSolverRules.h"
+#include "solver/pmdSolverTable.h"
 
 class pmdEngine;
 
-class pmdSolverSeededDeal {
+class pmdSeededDeal {
  public:
   // Seeds the program's random source and deals on the engine, at its level.
   // The classic game starts from the untouched stock.

@@ -6,11 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "Classes/pmdSolverTable.h"
+#include "solver/pmdSolverTable.h"
 
-struct UndoSnapshot;
-
-class pmdSolverSavedGame {
+class pmdSavedGameReader {
  public:
   struct Loaded {
     std::optional<std::string> error;  // why the file cannot be used; the rest is then unset
@@ -24,7 +22,4 @@ class pmdSolverSavedGame {
   // they show it (a deal with no reshuffle offered is level 3, a rebuilt stock
   // level 1) and otherwise taken as level 1.
   [[nodiscard]] static Loaded load(const std::string& path, std::optional<int> level);
-
-  // The table of one record, with the rebuilds its level still allows.
-  [[nodiscard]] static pmdSolverTable tableOf(const UndoSnapshot& snapshot, int level);
 };

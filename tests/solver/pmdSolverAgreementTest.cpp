@@ -4,7 +4,7 @@
 // under the classic rules it is a direct search of the classic game. Neither
 // has pruning, forced moves or kind-merged positions, so every shortcut the
 // solver takes is held against them.
-#include "Classes/pmdSolver.h"
+#include "solver/pmdSolver.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Classes/pmdEngine.h"
-#include "Classes/pmdSolverReplay.h"
+#include "Classes/pmdLineReplay.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SilenceStdout.h"
 
@@ -233,7 +233,7 @@ TEST(SolverAgreement, MatchesAnExhaustiveSearchThroughTheEngine) {
     ++wins;
     // The line itself must go through the engine, touch by touch.
     layOnEngine(engine, table);
-    const auto refused = pmdSolverReplay::play(engine, result.moves);
+    const auto refused = pmdLineReplay::play(engine, result.moves);
     ASSERT_FALSE(refused) << *refused << "\n" << table.text();
     EXPECT_FALSE(pmdSolver::reshuffleCannotHelp(table)) << table.text();
   }
