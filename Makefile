@@ -1,7 +1,8 @@
 # Set-up, build and test. `make test` and `make play` install what is missing
 # (Debian packages listed in tools/debian-packages.txt) before building.
-BUILD ?= build
 PYRAMID_SANITIZE ?= OFF
+# The sanitized build keeps a folder of its own, so switching rebuilds neither.
+BUILD ?= $(if $(filter ON,$(PYRAMID_SANITIZE)),build-san,build)
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 PACKAGES := $(shell grep -v '^\#' tools/debian-packages.txt | grep -v '^$$')
@@ -10,7 +11,7 @@ FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_RSS_MB ?= 2048
 
-.PHONY: all deps deps-fuzz configure build test bench fuzz play clean art-review install uninstall
+.PHONY: all deps deps-fuzz configure build test bench fuzz play clean art-review install uninstall readme-picture
 
 all: build
 
@@ -79,6 +80,10 @@ play: build
 art-review: build
 	cmake --build $(BUILD) --target art-review
 	@echo "Contact sheets in $(BUILD)/art-review/"
+
+# The README's picture, drawn by the game itself on an Xvfb of its own.
+readme-picture: build
+	tools/readme-picture.sh $(BUILD) docs/pyramid.png
 
 # Installs the program, its libraries, resources, menu entry and icon under
 # $(DESTDIR)$(PREFIX) (PREFIX=/usr/local by default); the list of what was put

@@ -7,6 +7,7 @@
 #include "vwlib/vwUtil.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Log.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ bool pmdEngine::pmdCheckForVictory() {
 
 int pmdEngine::pmdAuxGetPyramidNumLocksForCard(Card* card) {
   if (!card || card->place != PLACE_PYRAMID || card->index < 0 || card->index >= kSlotCount) {
-    printf("\nErro\nInvalid input");
+    engine::logText("\nErro\nInvalid input");
     return -1;
   }
   const PyramidSlot& slot = pyramid[static_cast<size_t>(card->index)];

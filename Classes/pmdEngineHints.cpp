@@ -1,6 +1,7 @@
 // The hint list: every move playable now, pyramid pairs from the apex down,
 // then waste kings, pyramid cards with waste tops, and the two waste tops.
 #include "Classes/pmdEngine.h"
+#include "platform/engine/Log.h"
 
 #include <cstdio>
 
@@ -36,7 +37,7 @@ void pmdEngine::fillPyramidHints() {
     Card* card = pyramid[static_cast<size_t>(s)].card;
     if (!card) continue;
     if (card->place != PLACE_PYRAMID) {
-      printf("\nErro\nInvalid input");
+      engine::logText("\nErro\nInvalid input");
       continue;
     }
     SlotView& each = view[static_cast<size_t>(s)];
@@ -95,7 +96,7 @@ void pmdEngine::fillTrashHints() {
     Card* card = pyramid[static_cast<size_t>(s)].card;
     if (!card) continue;
     if (card->place != PLACE_PYRAMID) {
-      printf("\nErro\nInvalid input");
+      engine::logText("\nErro\nInvalid input");
       continue;
     }
     const PyramidSlot& slot = pyramid[static_cast<size_t>(s)];

@@ -1,5 +1,6 @@
 // Stock turns and rebuilds, pair removal, scoring and the loss test.
 #include "Classes/pmdEngine.h"
+#include "platform/engine/Log.h"
 
 #include <cstdio>
 
@@ -86,7 +87,7 @@ void pmdEngine::pmdClickTrashIfEmpty() {
 }
 
 bool pmdEngine::refusePair(const char* message) {
-  puts(message);
+  engine::logText(std::string(message) + "\n");
   pmdUndoDiscardLast();
   return false;
 }
@@ -144,13 +145,13 @@ bool pmdEngine::isTopOfItsTrash(const Card& card) const {
 
 bool pmdEngine::pmdRemoveCardFromGame(Card* card) {
   if (!card) {
-    printf("\nErro\nInvalid input");
+    engine::logText("\nErro\nInvalid input");
     return false;
   }
   if (isOnTrash(*card)) return pmdRemoveCardFromTrah(card);
   if (card->place != PLACE_PYRAMID || card->index < 0 || card->index >= kSlotCount) {
     // A card of the stock or one already out of play cannot leave the table.
-    printf("\nErro\nInvalid input");
+    engine::logText("\nErro\nInvalid input");
     return false;
   }
   pyramid[static_cast<size_t>(card->index)].card = nullptr;
@@ -164,7 +165,7 @@ bool pmdEngine::pmdRemoveCardFromGame(Card* card) {
 
 bool pmdEngine::pmdRemoveCardFromTrah(Card* card) {
   if (!card || !isOnTrash(*card)) {
-    printf("\nErro\nInvalid input");
+    engine::logText("\nErro\nInvalid input");
     return false;
   }
   std::vector<Card*>& pile = card->place == PLACE_TRASH1 ? trash1 : trash2;

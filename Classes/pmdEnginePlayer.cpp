@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/engine/Random.h"
+#include "platform/engine/Log.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void pmdEngine::pmdShuffle() {
     card.index = -1;
   }
   if (gathered.empty()) {
-    printf("no cards to reshuffle, the has has ended?");
+    engine::logText("no cards to reshuffle, the has has ended?");
     return;
   }
 

@@ -119,6 +119,7 @@ const std::map<std::string, std::function<void(CommandLineOptions&)>>& flagOptio
       {"--fullscreen", [](CommandLineOptions& o) { o.fullscreen = true; }},
       {"--help", [](CommandLineOptions& o) { o.help = true; }},
       {"--version", [](CommandLineOptions& o) { o.version = true; }},
+      {"--verbose", [](CommandLineOptions& o) { o.verbose = true; }},
   };
   return flags;
 }
@@ -189,7 +190,7 @@ std::string usageText() {
   std::string text =
       "usage: pyramid [--size WxH | --device NAME] [--data-dir DIR] [--lang en|pt] [--seed N]\n"
       "               [--fullscreen] [--screenshot FILE --after SECONDS] [--layout-dump FILE]\n"
-      "               [--help] [--version]\n"
+      "               [--verbose] [--help] [--version]\n"
       "\n"
       "  --size WxH           window size in points, each side 64 to 16384\n"
       "  --device NAME        window shaped like a device's screen (below; default phone-16x9-landscape)\n"
@@ -203,7 +204,9 @@ std::string usageText() {
       "  --layout-dump FILE   keep FILE up to date with where the cards, buttons and menus are in window\n"
       "                       pixels, rewritten whenever the table has changed and settled\n"
       "                       (one item a line: \"card ID VALUE SUIT PLACE INDEX up|down free|covered X Y W H\",\n"
-      "                       \"button NAME X Y W H\", \"menu KIND X Y W H\", \"menubutton TAG X Y W H ...\")\n"
+      "                       \"button NAME X Y W H\", \"menu KIND X Y W H\", \"menubutton TAG X Y W H ...\";\n"
+      "                       VALUE 1 ace to 13 king, SUIT 0 spades 1 hearts 2 clubs 3 diamonds)\n"
+      "  --verbose            show the log on the console too (it is kept in pyramid.log in the data folder)\n"
       "  --help               show this text\n"
       "  --version            show the version\n"
       "\n"

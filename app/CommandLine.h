@@ -29,6 +29,7 @@ struct CommandLineOptions {
   std::optional<std::string> screenshot;
   std::optional<double> after;  // seconds, with screenshot
   std::optional<std::string> layoutDump;  // file rewritten with the table's layout
+  bool verbose = false;  // the log on the console as well as in the data folder's pyramid.log
   bool help = false;
   bool version = false;
 

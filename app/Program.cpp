@@ -9,6 +9,7 @@
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Language.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/LogFile.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/View.h"
@@ -37,6 +38,8 @@ namespace {
 
 // Baked with the resources, at the size window managers show best.
 constexpr const char* kWindowIcon = "icons/hicolor/64x64/apps/pyramid.png";
+
+constexpr const char* kLogFileName = "pyramid.log";
 
 // The game library's native methods of LibActivity.
 host::NativeEntryPoints gameEntryPoints() {
@@ -83,6 +86,27 @@ std::string useDataFolder(const CommandLineOptions& options, bool& savingEnabled
                  folder.c_str(), problem->c_str());
   }
   return folder;
+}
+
+// The log goes to pyramid.log in the data folder (and the console with
+// --verbose); with no folder to write, to the console as before.
+void useLogFile(const CommandLineOptions& options, const std::string& dataFolder, bool savingEnabled) {
+  std::shared_ptr<engine::LogFile> file;
+  if (savingEnabled) file = engine::LogFile::open(dataFolder + "/" + kLogFileName);
+  if (savingEnabled && !file)
+    std::fprintf(stderr, "pyramid: cannot write %s/%s: the log goes to the console\n", dataFolder.c_str(),
+                 kLogFileName);
+  engine::setLogFile(std::move(file), options.verbose);
+}
+
+// Without XDG_RUNTIME_DIR no Wayland compositor can be reached, and SDL's
+// probe for one only makes the Wayland library print an error line: go
+// straight to X11 there.
+void skipHopelessWaylandProbe() {
+  const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
+  const char* display = std::getenv("DISPLAY");
+  if (std::getenv("SDL_VIDEODRIVER") || (runtimeFolder && *runtimeFolder) || !display || !*display) return;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 }
 
 bool isOffScreenDriver(const char* driver) {
@@ -165,9 +189,11 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
   if (!useResourceFolder(programPath)) return 1;
   host::HostActivitySettings settings;
   settings.writableDirectory = useDataFolder(options, settings.savingEnabled);
+  useLogFile(options, settings.writableDirectory, settings.savingEnabled);
   settings.appVersion = PYRAMID_VERSION;
   settings.config = host::HostConfig::load();
 
+  skipHopelessWaylandProbe();
   std::optional<sdl::WindowBackend> desktop = openWindow(options, settings.writableDirectory);
   if (!desktop) return 1;
   auto window = std::make_shared<host::SdlHostWindow>(desktop->sharedWindow());
@@ -199,6 +225,8 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
   pyramidLibraryShutdown();
   engine::Director::destroyInstance();
   engine::Settings::destroyInstance();
+  std::fflush(stdout);
+  engine::setLogFile(nullptr, true);
   if (status == 0 && screenshotFailed) status = 1;
   return status;
 }

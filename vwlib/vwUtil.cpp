@@ -1,5 +1,7 @@
 #include "vwlib/vwUtil.h"
 
+#include "platform/engine/Log.h"
+
 #include <sys/time.h>
 
 #include <cstdarg>
@@ -18,6 +20,24 @@ const clock_t startClock = clock();
 
 // Texts may be null; printf would print "(null)" for them.
 const char* orNull(const char* s) { return s ? s : "(null)"; }
+
+// The four layouts go to the game's log (standard output unless the program
+// names a log file).
+__attribute__((format(printf, 1, 2))) void writeLog(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  va_list copy;
+  va_copy(copy, args);
+  const int length = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  if (length > 0) {
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), fmt, args);
+    text.resize(static_cast<size_t>(length));
+    engine::logText(text);
+  }
+  va_end(args);
+}
 
 }  // namespace
 
@@ -56,27 +76,27 @@ std::string vwUtil::logStamp() {
 }
 
 void vwUtil::vkuLogErrorL(const char* function, const char* file, int line, const char* text) {
-  printf("\n***\n⛔️ERROR:%s\nFile:%s\nFunction:%s\nLine:%d\n📬:%s\n***\n", logStamp().c_str(), orNull(file),
+  writeLog("\n***\n⛔️ERROR:%s\nFile:%s\nFunction:%s\nLine:%d\n📬:%s\n***\n", logStamp().c_str(), orNull(file),
          orNull(function), line, orNull(text));
 }
 
 void vwUtil::vkuLogWarningL(const char* function, const char* file, int line, const char* text) {
-  printf("\n###\n‼️WARNING:%s\nFile:%s\nFunction:%s\nLine:%d\n📬:%s\n###\n", logStamp().c_str(), orNull(file),
+  writeLog("\n###\n‼️WARNING:%s\nFile:%s\nFunction:%s\nLine:%d\n📬:%s\n###\n", logStamp().c_str(), orNull(file),
          orNull(function), line, orNull(text));
 }
 
 void vwUtil::vkuLogDebugL(const char* function, const char* file, int line, const char* text) {
-  printf("\n====BEGIN LOG====\n⚠️DEBUG:%s\nFile:%s\nFunction:%s\nLine:%d\n📬%s\n====END LOG====\n",
+  writeLog("\n====BEGIN LOG====\n⚠️DEBUG:%s\nFile:%s\nFunction:%s\nLine:%d\n📬%s\n====END LOG====\n",
          logStamp().c_str(), orNull(file), orNull(function), line, orNull(text));
 }
 
 void vwUtil::vkuLogL(const char* function, const char* file, int line, const char* text) {
-  printf("\n====BEGIN LOG====\nFile:%s\nFunction:%s\nLine:%d\n📬%s\n====END LOG====\n", orNull(file),
+  writeLog("\n====BEGIN LOG====\nFile:%s\nFunction:%s\nLine:%d\n📬%s\n====END LOG====\n", orNull(file),
          orNull(function), line, orNull(text));
 }
 
 void vwUtil::vkuLogDebugBuildAt(const char* file, const char* date, const char* time, int line) {
-  printf("\n===\n⚠️DEBUG\nFile:%s Hash:%u Line:%d\nBuild Date:%s,%s\n===\n", orNull(file), vkuHash(file), line,
+  writeLog("\n===\n⚠️DEBUG\nFile:%s Hash:%u Line:%d\nBuild Date:%s,%s\n===\n", orNull(file), vkuHash(file), line,
          orNull(date), orNull(time));
 }
 

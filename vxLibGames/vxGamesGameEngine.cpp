@@ -7,6 +7,7 @@
 #include "vwlib/vwUtil.h"
 #include "vwlib/vwUtilInterface.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/Log.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ bool vxGamesGameEngine::cgeRestoreGame() {
 
 void vxGamesGameEngine::deleteMatchForGame(unsigned int version, const char* name) {
   if (!name) {
-    printf("Invalid input");
+    engine::logText("Invalid input");
     return;
   }
   const std::string path =

@@ -117,7 +117,10 @@ void HostEventSource::takeScreenshot() {
     return;
   }
   director->drawFrame();
-  const engine::Image frame = director->backend().render->readPixels();
+  engine::Image frame = director->backend().render->readPixels();
+  // The screen shows no transparency: what translucent layers left in the
+  // frame's alpha is not part of the picture.
+  for (size_t alpha = 3; alpha < frame.rgba.size(); alpha += 4) frame.rgba[alpha] = 255;
   if (!sdl::savePng(frame, screenshotPath_)) {
     screenshotFailed_ = true;
     std::fprintf(stderr, "pyramid: cannot save the screenshot as %s\n", screenshotPath_.c_str());

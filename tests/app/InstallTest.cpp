@@ -209,7 +209,9 @@ TEST_F(InstalledPyramid, StartsOnTheInstalledResourcesAloneAndTakesAScreenshot) 
       {"--size", "640x400", "--data-dir", scratch_.file("data"), "--seed", "3", "--screenshot", shot, "--after", "0.5"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("screenshot 640x400 saved"), std::string::npos) << run.out;
-  EXPECT_EQ(run.err.find("no sprite frame"), std::string::npos) << run.err;
+  const std::string log = apptest::fileContents(scratch_.file("data/pyramid.log"));
+  EXPECT_NE(log.find("host: the table is ready"), std::string::npos) << log;
+  EXPECT_EQ(log.find("no sprite frame"), std::string::npos) << log;
   const auto image = sdl::loadPng(shot);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 640);

@@ -111,6 +111,34 @@ TEST_F(PyramidOnXvfb, SavesTheFrameWithTheWindowsSizeAndQuits) {
   EXPECT_EQ(image->width, 540);
   EXPECT_EQ(image->height, 960);
   EXPECT_TRUE(fs::is_directory(scratch_.file("data")));
+  // The first start offers the tutorial over a translucent layer: still an
+  // opaque picture, as the screen shows it.
+  size_t seeThrough = 0;
+  for (size_t alpha = 3; alpha < image->rgba.size(); alpha += 4) seeThrough += image->rgba[alpha] != 255;
+  EXPECT_EQ(seeThrough, 0u);
+}
+
+TEST_F(PyramidOnXvfb, ANormalStartPrintsOneLineAndLogsToTheDataFolderOrAlsoTheConsoleWhenVerbose) {
+  const std::string data = scratch_.file("data");
+  const std::string shot = scratch_.file("out.png");
+  const std::string log = data + "/pyramid.log";
+  const apptest::ProgramRun quiet = runPyramid({"--data-dir", data, "--screenshot", shot, "--after", "0.5"});
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "pyramid: screenshot 960x540 saved as " + shot + "\n");
+  EXPECT_EQ(quiet.err, "");
+  const std::string firstRun = apptest::fileContents(log);
+  EXPECT_NE(firstRun.find("engine: host: the table is ready\n"), std::string::npos) << firstRun;
+  EXPECT_NE(firstRun.find("applicationDidFinishLaunching"), std::string::npos) << firstRun;
+
+  const apptest::ProgramRun verbose =
+      runPyramid({"--data-dir", data, "--screenshot", shot, "--after", "0.5", "--verbose"});
+  ASSERT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_NE(verbose.err.find("engine: host: the table is ready\n"), std::string::npos) << verbose.err;
+  EXPECT_NE(verbose.out.find("applicationDidFinishLaunching"), std::string::npos) << verbose.out;
+  // The file goes on from the first run.
+  const std::string both = apptest::fileContents(log);
+  EXPECT_EQ(both.rfind(firstRun, 0), 0u);
+  EXPECT_GT(both.size(), firstRun.size());
 }
 
 TEST_F(PyramidOnXvfb, ADataFolderThatCannotBeWrittenIsSaidAndTheGameStillRuns) {
