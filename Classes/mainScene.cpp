@@ -67,6 +67,7 @@ bool mainScene::init(int colourType, bool flag) {
   optionsMenu = nullptr;
 
   readStoredSettings();
+  msAuxLoadStatistics();
   mscUseBackgroundSprite("pyramid_background.png");
 
   if (varSettingsStore->getBoolForKey("showtutorial", false)) {

@@ -5,6 +5,7 @@
 //   engine::Scene* scene = mainScene::createScene();  // the table inside
 #pragma once
 
+#include "Classes/pmdStatistics.h"
 #include "cardsLib/vkCardsMainScene.h"
 
 #include "platform/engine/Geometry.h"
@@ -28,6 +29,7 @@ class GenericDialog;
 class optMenu;
 class perdeuMenu;
 class pmdEngine;
+class statisticsView;
 class tutorialMenu;
 class vitoriaMenu;
 class vkCardsController;
@@ -49,6 +51,8 @@ class mainScene : public vkCardsMainScene {
   static constexpr int kTagDayNight = 5007;
   static constexpr int kTagRanking = 5008;
   static constexpr int kButtonGroup = 185;
+  // The statistics view on the options menu's statistics page.
+  static constexpr int kTagStatisticsView = 5100;
 
   // Pyramid layout styles: centred on the screen, or beside the pile column.
   static constexpr int kPyramidStyleScreen = 1080;
@@ -158,6 +162,22 @@ class mainScene : public vkCardsMainScene {
   void mscFixAdPos(float delta) override;
   void ADCEVOnCloseAdInterstitial() override;
 
+  // --- statistics -------------------------------------------------------------------
+  // statistics.txt in the data folder.
+  [[nodiscard]] static std::string msAuxStatisticsPath();
+  void msAuxLoadStatistics();
+  // A game counts once a card was removed or the stock turned by the player.
+  [[nodiscard]] bool msAuxGameInPlay() const;
+  void msAuxRecordWonGame();
+  // A game in play that was not won, given up for a new deal or a restart.
+  void msAuxRecordAbandonedGame();
+  [[nodiscard]] statisticsView* msAuxCreateStatisticsView(engine::Size size) const;
+  void msAuxAddStatisticsPage(optMenu* menu);
+  // The view on the open options menu, or null.
+  [[nodiscard]] statisticsView* msAuxStatisticsViewOnMenu() const;
+  // Builds the open menu's view again (new figures or colours).
+  void msAuxRefreshStatisticsView();
+
   // --- helpers ----------------------------------------------------------------------
   // The deck sprite of a card, or null for a card without one.
   [[nodiscard]] vkCardsController* msAuxSpriteOf(const Card* card) const;
@@ -220,6 +240,7 @@ class mainScene : public vkCardsMainScene {
   vwLabel* hintLabel = nullptr;
   bool flagTutorial = false;  // the first tutorial hint is still to come
   GenericDialog* openDialog = nullptr;  // the open generic dialog, or null
+  pmdStatistics statistics;
 
  private:
   // --- commands ---
@@ -237,7 +258,9 @@ class mainScene : public vkCardsMainScene {
   void readStoredSettings();
   // The victory's records and achievement, stored and submitted.
   void msAuxStoreLevelRecord();
-  void msAuxAwardAchievement();
+  // The achievement's games, 0 when none was awarded.
+  int64_t msAuxAwardAchievement();
+  void msAuxSaveStatistics();
   void msAuxStoreGameCount();
   void msAuxStoreGameRecord();
   // The options menu and the dialog give way to the victory or loss menu.

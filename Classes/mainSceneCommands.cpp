@@ -98,6 +98,7 @@ void mainScene::mscvkWBTouchEnded(engine::Touch*, engine::Event*, vwButton* butt
     case kTagDayNight: {
       const bool night = btnDayNightLandscape && !btnDayNightLandscape->varSelected;
       mscSetNightMode(night);
+      msAuxRefreshStatisticsView();
       for (vwButton* dayNight : {btnDayNightLandscape, btnDayNightPortrait})
         if (dayNight) dayNight->mSetSelected(!dayNight->varSelected);
       break;
@@ -160,6 +161,7 @@ bool mainScene::mscOnMenuButtonPressed(int code) {
         scheduleOnce([this](float delta) { msRunFirstHint(delta); }, kFirstHintDelay, "msRunFirstHint");
       break;
     case kOptionsLeaderboardCode:
+    case optMenu::kStatisticsTag:  // the leaderboards button under the statistics
       scheduleLeaderboards();
       closeOptionsMenu();
       break;
@@ -258,6 +260,7 @@ void mainScene::msMenuShowConfig(float) {
 
   const int help = menu->mnAddHelpConfigMenu();
   menu->mnAddHelpComponentsToLeftMenuIndex(help);
+  msAuxAddStatisticsPage(menu);
 
   configWarningPending = true;
   addChild(menu, kMenuZOrder);

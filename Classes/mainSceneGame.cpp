@@ -23,6 +23,7 @@
 #include "platform/engine/Settings.h"
 
 #include <array>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -77,6 +78,7 @@ std::map<std::string, std::string> mainScene::newGameParameters() const {
 // --- deal, restart, undo -------------------------------------------------------
 
 void mainScene::msAuxNewGame(float) {
+  msAuxRecordAbandonedGame();
   mscPlayCardEffectShuffle();
   engine->pmdNewGame();
   if (btnStock) btnStock->setVisible(false);
@@ -101,6 +103,7 @@ void mainScene::msAuxNewGameEnd(float) {
 }
 
 void mainScene::msAuxRestartGame(float) {
+  msAuxRecordAbandonedGame();
   engine->pmdUndoRestoreGame();
   engine->pmdStock2Trash();
   msDoMoveElements(0.0f);
@@ -127,10 +130,12 @@ void mainScene::msAuxCheckVictory(float) {
   if (victoryMenu || isScheduled(kShowVictoryKey)) return;
   scheduleOnce([this](float delta) { msMenuShowVitoria(delta); }, kVictoryMenuDelay, kShowVictoryKey);
   msAuxStoreLevelRecord();
-  msAuxAwardAchievement();
+  const int64_t achievement = msAuxAwardAchievement();
   msAuxStoreGameCount();
   varSettingsStore->flush();
   msAuxStoreGameRecord();
+  if (achievement > 0) statistics.pmdRecordAchievement(achievement, std::time(nullptr));
+  msAuxRecordWonGame();
 }
 
 void mainScene::msAuxStoreLevelRecord() {
@@ -144,14 +149,15 @@ void mainScene::msAuxStoreLevelRecord() {
   varSettingsStore->setDoubleForKey(vwUtil::vkuFormat("varMaxPontos%d", level - 1), best);
 }
 
-void mainScene::msAuxAwardAchievement() {
+int64_t mainScene::msAuxAwardAchievement() {
   const int64_t games = engine->partidas;
   for (const Achievement& achievement : kAchievements) {
     if (games < achievement.games || varSettingsStore->getBoolForKey(achievement.flag, false)) continue;
     if (gameCenterEnabled) SetAchiv(achievement.index);
     varSettingsStore->setBoolForKey(achievement.flag, true);
-    return;
+    return achievement.games;
   }
+  return 0;
 }
 
 void mainScene::msAuxStoreGameCount() {

@@ -289,10 +289,11 @@ void registerMenu(Registry& r) {
   r.add("btn_support_email.png", byS(0.64, 0.16), [](const Art& a) {
     wideButton(a, hex(0x34a853), false, iconMail, a.t("Envie um e-mail", "Send us an e-mail"));
   });
+  // Under the statistics page: opens the leaderboards.
   r.add("button_statistics.png", byS(0.4, 0.071),
-        [](const Art& a) { wideButton(a, hex(0x6d5bd0), false, iconChart, a.t("Estatísticas", "Statistics")); });
+        [](const Art& a) { wideButton(a, hex(0x6d5bd0), false, iconTrophy, a.t("Classificações", "Leaderboards")); });
   r.add("button_statistics_pressed.png", byS(0.4, 0.071),
-        [](const Art& a) { wideButton(a, hex(0x6d5bd0), true, iconChart, a.t("Estatísticas", "Statistics")); });
+        [](const Art& a) { wideButton(a, hex(0x6d5bd0), true, iconTrophy, a.t("Classificações", "Leaderboards")); });
 }
 
 }  // namespace bake
