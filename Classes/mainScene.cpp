@@ -13,6 +13,7 @@
 #include "vwlib/vwUtil.h"
 #include "vxLibGames/vxLibraryEntry.h"
 
+#include "platform/engine/EventListenerTouchOneByOne.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"

@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
 class Event;
+class EventListenerTouchOneByOne;
 class Node;
 class Scene;
 class Sprite;
@@ -118,6 +120,34 @@ class mainScene : public vkCardsMainScene {
   bool onTouchProcessor();
   // The drop of draggedCard; true when a move was made.
   bool onDragProcessor();
+
+  // --- keys -------------------------------------------------------------------------
+  // The places a tap or the keyboard plays: pyramid positions 0..27 and the piles.
+  static constexpr int kPlaceStock = 100;
+  static constexpr int kPlaceWaste1 = 101;
+  static constexpr int kPlaceWaste2 = 102;
+  void onEnter() override;
+  void onExit() override;
+  // Arrows move the focus, Enter (and Space while the focus shows) plays it.
+  void onKeyPressed(engine::KeyCode key, engine::Event* event) override;
+  // The focus one step towards (dx, dy) (y up); the first step only shows it.
+  void msMoveKeyFocus(float dx, float dy);
+  // The focused place played as a tap would (first shows the focus when hidden).
+  void msPlayKeyFocus();
+  void msHideKeyFocus();
+  [[nodiscard]] bool msKeyFocusShown() const { return keyFocusShown; }
+  // The focused place (kept on a playable place).
+  [[nodiscard]] int msKeyFocus() const { return keyFocus; }
+  // The frame drawn around the focused place; null before the first key.
+  [[nodiscard]] const engine::Node* msKeyFocusFrame() const { return keyFocusFrame; }
+  // Where the focus may stand now: the free pyramid positions, then the stock and the waste piles.
+  [[nodiscard]] std::vector<int> msKeyFocusPlaces() const;
+  // A place's rectangle on the table (the stock: the whole fanned pile).
+  [[nodiscard]] engine::Rect msPlaceRect(int place) const;
+  // What a tap at p plays: the whole stock, a waste pile, or the front-most pyramid card there.
+  [[nodiscard]] std::optional<int> msPlaceAt(engine::Vec2 p) const;
+  // The engine's move for a tap on the place (a wobble when it refuses), then the hints.
+  void msPlayPlace(int place);
 
   // --- redraw -------------------------------------------------------------------
   void msDoMoveElements(float delta) override;
@@ -243,6 +273,22 @@ class mainScene : public vkCardsMainScene {
   pmdStatistics statistics;
 
  private:
+  // --- touches and keys ---
+  // The timers a played touch restarts, before the move.
+  void scheduleAfterTableTouch();
+  // The redraw and the tutorial hints after a played touch.
+  void redrawAfterTableTouch();
+  // No menu or dialog lies over the table.
+  [[nodiscard]] bool tableTakesKeys() const;
+  // The focus place nearest to `from`, that way when a direction is given; -1 for none.
+  [[nodiscard]] int nearestFocusPlace(engine::Vec2 from, std::optional<engine::Vec2> direction) const;
+  void keepKeyFocusOnAPlace();
+  void drawKeyFocus();
+  int keyFocus = kPlaceStock;
+  bool keyFocusShown = false;
+  engine::Node* keyFocusFrame = nullptr;
+  engine::RefPtr<engine::EventListenerTouchOneByOne> keyFocusTouchListener;
+
   // --- commands ---
   // msBlinkDica in 8 s when blinking is on.
   void scheduleBlinkCheck();
@@ -263,7 +309,7 @@ class mainScene : public vkCardsMainScene {
   void msAuxSaveStatistics();
   void msAuxStoreGameCount();
   void msAuxStoreGameRecord();
-  // The options menu and the dialog give way to the victory or loss menu.
+  // The options menu, the dialog and the keyboard focus give way to the victory or loss menu.
   void msAuxCloseForEndMenu();
   // A jump in place of a table sprite, and the hint text shown and faded.
   void msAuxJump(engine::Node* node, int jumps) const;

@@ -181,6 +181,7 @@ void mainScene::msAuxStoreGameRecord() {
 void mainScene::msAuxCloseForEndMenu() {
   if (optionsMenu) msMenuHideConfig();
   msMenuHideNewGame();
+  msHideKeyFocus();
 }
 
 void mainScene::msMenuShowVitoria(float) {

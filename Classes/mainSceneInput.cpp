@@ -76,24 +76,32 @@ void mainScene::clearDropTargetLook() {
 
 bool mainScene::mscOnTouchEnded(engine::Touch*, engine::Event*) {
   if (!engine) return false;
-  if (dicaSelec) {
-    unschedule(kBlinkKey);
-    scheduleOnce([this](float delta) { msBlinkDica(delta); }, kBlinkDelay, kBlinkKey);
-  }
-  scheduleOnce([this](float delta) { msAuxCheckVictory(delta); }, kCheckVictoryDelay, kCheckVictoryKey);
+  scheduleAfterTableTouch();
   if (!varTouchMoved) {
     if (!onTouchProcessor()) return false;
   } else {
     onDragProcessor();
     clearDropTargetLook();
   }
+  redrawAfterTableTouch();
+  return true;
+}
+
+void mainScene::scheduleAfterTableTouch() {
+  if (dicaSelec) {
+    unschedule(kBlinkKey);
+    scheduleOnce([this](float delta) { msBlinkDica(delta); }, kBlinkDelay, kBlinkKey);
+  }
+  scheduleOnce([this](float delta) { msAuxCheckVictory(delta); }, kCheckVictoryDelay, kCheckVictoryKey);
+}
+
+void mainScene::redrawAfterTableTouch() {
   msDoMoveElements(0.0f);
   hintCursor = 0;
   if (flagTutorial) {
     unschedule(kRunHintKey);
     schedule([this](float delta) { msRunHint(delta); }, kRunHintKey, kTutorialHintInterval);
   }
-  return true;
 }
 
 void mainScene::mscOnTouchCancelled(engine::Touch*, engine::Event*) {}
@@ -106,31 +114,43 @@ void mainScene::mscOnDoubleTap() {
 }
 
 bool mainScene::onTouchProcessor() {
-  const engine::Vec2 p = varLastTouchLocation;
-  if (stockFanRect.containsPoint(p)) {
+  const std::optional<int> place = msPlaceAt(varLastTouchLocation);
+  if (!place) return false;
+  msPlayPlace(*place);
+  return true;
+}
+
+std::optional<int> mainScene::msPlaceAt(engine::Vec2 p) const {
+  if (!engine) return std::nullopt;
+  if (stockFanRect.containsPoint(p)) return kPlaceStock;
+  if (waste1Rect.containsPoint(p)) return kPlaceWaste1;
+  if (waste2Rect.containsPoint(p)) return kPlaceWaste2;
+  for (int slot = kSlotCount - 1; slot >= 0; --slot) {
+    const auto k = static_cast<size_t>(slot);
+    if (engine->pyramid[k].card && pyramidRects[k].containsPoint(p)) return slot;
+  }
+  return std::nullopt;
+}
+
+void mainScene::msPlayPlace(int place) {
+  if (!engine) return;
+  if (place == kPlaceStock) {
     if (!engine->stock.empty()) mscPlayCardEffect();
     engine->pmdStock2Trash();
-  } else if (waste1Rect.containsPoint(p)) {
+  } else if (place == kPlaceWaste1) {
     if (!engine->pmdTrahs1Click() && !engine->trash1.empty()) mscWobbleCard(msAuxSpriteOf(engine->trash1.back()));
-  } else if (waste2Rect.containsPoint(p)) {
+  } else if (place == kPlaceWaste2) {
     if (!engine->pmdTrahs2Click() && !engine->trash2.empty()) mscWobbleCard(msAuxSpriteOf(engine->trash2.back()));
-  } else {
-    int hit = -1;
-    for (int slot = kSlotCount - 1; slot >= 0 && hit < 0; --slot) {
-      const auto k = static_cast<size_t>(slot);
-      if (engine->pyramid[k].card && pyramidRects[k].containsPoint(p)) hit = slot;
-    }
-    if (hit < 0) return false;
-    Card* card = engine->pyramid[static_cast<size_t>(hit)].card;
-    if (!engine->pmdPyramidClick(hit)) {
+  } else if (place >= 0 && place < kSlotCount && engine->pyramid[static_cast<size_t>(place)].card) {
+    Card* card = engine->pyramid[static_cast<size_t>(place)].card;
+    if (!engine->pmdPyramidClick(place)) {
       if (vkCardsController* sprite = msAuxSpriteOf(card)) {
-        sprite->cdSetLocalZOrder(slotZOrder[static_cast<size_t>(hit)]);
+        sprite->cdSetLocalZOrder(slotZOrder[static_cast<size_t>(place)]);
         mscWobbleCard(sprite);
       }
     }
   }
   engine->pmdFindHints();
-  return true;
 }
 
 bool mainScene::isMarkedSelected(const vkCardsController* sprite) const {

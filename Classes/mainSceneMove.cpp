@@ -39,6 +39,7 @@ void mainScene::msDoMoveElements(float) {
   // refreshes the score column.
   if (victoryMenu) {
     drawLabels();
+    drawKeyFocus();
     return;
   }
   mscResetDeck();
@@ -69,6 +70,7 @@ void mainScene::msDoMoveElements(float) {
     varPendingWobble = nullptr;
   }
   if (btnStock) btnStock->setVisible(engine->pmdShuffleEnabled());
+  drawKeyFocus();
 }
 
 void mainScene::moveSpriteTo(vkCardsController* sprite, engine::Vec2 origin, float duration) {

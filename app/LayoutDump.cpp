@@ -127,6 +127,19 @@ void describeCards(std::ostream& out, const mainScene& table, pmdEngine& game, c
   }
 }
 
+void describeKeyFocus(std::ostream& out, const mainScene& table, const WindowMapping& mapping) {
+  if (!table.msKeyFocusShown()) return;
+  const int place = table.msKeyFocus();
+  out << "focus ";
+  switch (place) {
+    case mainScene::kPlaceStock: out << "stock"; break;
+    case mainScene::kPlaceWaste1: out << "waste1"; break;
+    case mainScene::kPlaceWaste2: out << "waste2"; break;
+    default: out << place; break;
+  }
+  out << ' ' << mapping.rect(table.msPlaceRect(place)) << '\n';
+}
+
 // The toolbar as a player could tap it now (a button under an open menu is left out).
 void describeToolbar(std::ostream& out, const engine::Director& director, LayoutDump::PixelsToWindow scale) {
   const VisibleButtons buttons(director);
@@ -267,6 +280,7 @@ std::optional<std::string> LayoutDump::describe(const engine::Director& director
   out << "area waste2 " << mapping.rect(table->waste2Rect) << '\n';
   out << "area removed " << mapping.rect(table->removedRect) << '\n';
   describeCards(out, *table, game, mapping);
+  describeKeyFocus(out, *table, mapping);
   for (const HINTS& hint : game.hints) {
     if (hint.cardA && hint.cardB) out << "hint " << hint.cardA->id << ' ' << hint.cardB->id << '\n';
   }

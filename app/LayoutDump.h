@@ -11,6 +11,8 @@
 //   game level L next N points P run R undo U stock S waste1 A waste2 B removed C turns T of M shuffles X
 //   area stock|waste1|waste2|removed X Y W H
 //   card ID VALUE SUIT PLACE INDEX up|down free|covered X Y W H    (or "hidden" for the rectangle)
+//   focus PLACE X Y W H              the keyboard focus, while it shows: stock, waste1, waste2 or a
+//                                    pyramid position 0..27
 //   hint ID ID                       a playable pair (the same card twice for a king)
 //   button NAME X Y W H              toolbar buttons a tap reaches now: new undo options reshuffle hint games
 //                                    daynight ranking

@@ -91,6 +91,7 @@ void VisibleButtons::walk(const engine::Node& node, bool visible, std::optional<
   size_t i = 0;
   for (; i < children.size() && children[i]->localZOrder() < 0; ++i) walk(*children[i], shown, menu, order);
   const int mine = order++;
+  if (const auto* table = dynamic_cast<const mainScene*>(&node)) keyFocusShown_ = keyFocusShown_ || table->msKeyFocusShown();
   if (shown) {
     if (const auto* layer = dynamic_cast<const vwMenuBase*>(&node)) {
       Menu found{{&node, mine, worldBox(node)}, std::nullopt, {}};
@@ -171,6 +172,8 @@ std::optional<engine::Vec2> VisibleButtons::outsideOpenMenu() const {
 
 std::optional<engine::Vec2> VisibleButtons::tapFor(host::Shortcut shortcut) const {
   if (shortcut == host::Shortcut::CloseMenu) return outsideOpenMenu();
+  // With the table's keyboard focus shown, Space plays the focused place (the game's own key).
+  if (shortcut == host::Shortcut::Stock && keyFocusShown_) return std::nullopt;
   const char* name = buttonNameFor(shortcut);
   if (!name) return std::nullopt;
   const std::optional<ButtonPlace> place = find(name);

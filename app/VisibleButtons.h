@@ -55,7 +55,9 @@ class VisibleButtons {
   // buttons, where a tap is a tap outside; none without an open menu.
   [[nodiscard]] std::optional<engine::Vec2> outsideOpenMenu() const;
 
-  // Where a keyboard shortcut taps, or none (the tap would hit nothing it means).
+  // Where a keyboard shortcut taps, or none (the tap would hit nothing it
+  // means; Space while the table shows its keyboard focus, which the table
+  // answers itself).
   [[nodiscard]] std::optional<engine::Vec2> tapFor(host::Shortcut shortcut) const;
 
  private:
@@ -80,6 +82,7 @@ class VisibleButtons {
   std::vector<Found> buttons_;       // toolbar buttons, tag in node->tag()
   std::optional<Found> stock_;
   std::vector<Menu> menus_;          // in drawing order
+  bool keyFocusShown_ = false;       // the table shows its keyboard focus
 };
 
 }  // namespace app

@@ -157,6 +157,7 @@ void vxGamesMainScene::onEnter() {
   if (engine::EventDispatcher* dispatcher = eventDispatcher(); dispatcher && !varKeyboardListener) {
     engine::EventListenerKeyboard* listener = engine::EventListenerKeyboard::create();
     listener->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) { onKeyReleased(key, event); };
+    listener->onKeyPressed = [this](engine::KeyCode key, engine::Event* event) { onKeyPressed(key, event); };
     dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
     varKeyboardListener = listener;
   }
@@ -206,6 +207,7 @@ void vxGamesMainScene::mcsScreenRotatedEvent(engine::EventCustom*) {
   }
   varLastScreenSize = vkLib::varScreenSize;
   setContentSize(vkLib::varScreenSize);
+  mscFitNightOverlay();
   mcsEvScreenRotate();
 }
 
@@ -283,6 +285,12 @@ void vxGamesMainScene::mscSetNightMode(bool on) {
   if (!varNightOverlay) return;
   varNightOverlay->removeFromParentAndCleanup(true);
   varNightOverlay = nullptr;
+}
+
+void vxGamesMainScene::mscFitNightOverlay() {
+  if (!varNightOverlay) return;
+  const float side = vkLib::varScreenMaxRes;
+  varNightOverlay->setContentSize(engine::Size(side, side));
 }
 
 engine::Rect vxGamesMainScene::mscAuxRectIntersection(engine::Rect a, engine::Rect b) {

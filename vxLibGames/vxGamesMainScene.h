@@ -99,6 +99,8 @@ class vxGamesMainScene : public engine::LayerColor,
   virtual void onTouchCancelled(engine::Touch* touch, engine::Event* event);
   // Back (6) and menu (18).
   virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
+  // Any key going down; the games' own keys (none here).
+  virtual void onKeyPressed(engine::KeyCode key, engine::Event* event);
 
   // --- sounds, night mode, helpers ---------------------------------------------
   // Each plays once, and only while sound is on.
@@ -106,6 +108,8 @@ class vxGamesMainScene : public engine::LayerColor,
   void mscPlayApplause();
   void mscPlayError();
   void mscSetNightMode(bool on);
+  // The night overlay (if shown) covers the screen as it is now: after every change of size.
+  void mscFitNightOverlay();
   // The overlap of a and b, not clamped: rectangles that do not meet give a
   // negative width or height.
   [[nodiscard]] static engine::Rect mscAuxRectIntersection(engine::Rect a, engine::Rect b);

@@ -77,3 +77,5 @@ void vxGamesMainScene::onKeyReleased(engine::KeyCode key, engine::Event*) {
     msckeyMenuClicked(0.0f);
   }
 }
+
+void vxGamesMainScene::onKeyPressed(engine::KeyCode, engine::Event*) {}

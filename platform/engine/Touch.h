@@ -8,6 +8,10 @@
 
 namespace engine {
 
+// The id of the touches a host makes to press the game's buttons for a key
+// (the mouse is 0, fingers count from 1): a game tells them from the player's.
+inline constexpr int kKeyTapTouchId = 1 << 20;
+
 class Touch : public Object {
  public:
   Touch(int id, Vec2 location) : id_(id), location_(location), previous_(location), start_(location) {}

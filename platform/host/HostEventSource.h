@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/engine/Backend.h"
+#include "platform/engine/Touch.h"
 #include "platform/host/HostActivity.h"
 #include "platform/host/KeyShortcuts.h"
 
@@ -40,8 +41,8 @@ class HostEventSource final : public engine::EventSource {
   // left); none when nothing there can be tapped now.
   using TapFinder = std::function<std::optional<engine::Vec2>(Shortcut)>;
   void setTapFinder(TapFinder finder) { tapFinder_ = std::move(finder); }
-  // The touch id of the host's taps (the mouse's: it is one finger).
-  static constexpr int kTapTouchId = 0;
+  // The touch id of the host's taps: one finger, told apart from the mouse's.
+  static constexpr int kTapTouchId = engine::kKeyTapTouchId;
 
   [[nodiscard]] std::optional<engine::InputEvent> waitEvent(double timeoutSeconds) override;
 

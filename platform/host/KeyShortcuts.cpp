@@ -29,13 +29,15 @@ constexpr std::array<Binding, 10> kBindings{{
     {KeyCode::R, engine::KeyModCtrl, Shortcut::TurnPhone},
 }};
 
-constexpr std::array<ShortcutHelp, 9> kHelp{{
+constexpr std::array<ShortcutHelp, 11> kHelp{{
     {"N", "new game (the new-game button)"},
     {"Ctrl+Z, U", "undo"},
     {"H", "hint"},
     {"D", "day / night"},
     {"O", "options"},
-    {"Space", "the stock: turn it, or reshuffle when its button shows"},
+    {"Space", "the stock: turn it, or reshuffle when its button shows; with the card focus shown, as Enter"},
+    {"Arrows", "show the card focus, then move it over the free cards, the stock and the waste piles"},
+    {"Enter", "play the focused card or pile, as a tap on it"},
     {"Esc", "a tap outside the open menu or dialog (closes those that close so)"},
     {"F11", "full screen on / off"},
     {"Ctrl+R", "turn the phone: width and height swapped"},

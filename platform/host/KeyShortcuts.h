@@ -1,6 +1,7 @@
 // The keys of the desktop host for players at a desk. Most press one of the
 // game's own buttons (the host taps it), so the game's rules stay its own;
-// F11 and Ctrl+R act on the window. The same table gives the --help lines.
+// F11 and Ctrl+R act on the window. The arrows and Enter are the table's own
+// (its card focus); the help lists them too. The same table gives the --help lines.
 //
 //   if (auto shortcut = host::shortcutFor(event.keyCode, event.modifiers)) ...
 #pragma once

@@ -222,6 +222,36 @@ TEST_P(Keys, TheStockIsTheReshuffleButtonWhileItShows) {
   EXPECT_FALSE(after.find("nothing-of-that-name"));
 }
 
+TEST_P(Keys, WithTheCardFocusShownSpacePlaysTheFocusAndTheToolbarKeysKeepIt) {
+  EXPECT_TRUE(press(KeyCode::Left).empty());  // shows the focus on the stock: no touch
+  ASSERT_TRUE(table_->msKeyFocusShown());
+  // Towards the pyramid: it lies left of the stock in landscape, above it in portrait.
+  press(GetParam().width > GetParam().height ? KeyCode::Left : KeyCode::Up);
+  const int place = table_->msKeyFocus();
+  ASSERT_LT(place, mainScene::kSlotCount);
+  // Space is the table's now: the focused card is selected, the stock stays.
+  EXPECT_TRUE(press(KeyCode::Space).empty());
+  EXPECT_EQ(stockSize(), 3u);
+  EXPECT_EQ(t_.game().selectedCard, t_.game().pyramid[static_cast<size_t>(place)].card);
+  // The host's tap for H reaches the hint button and leaves the focus shown.
+  EXPECT_EQ(press(KeyCode::H).size(), 2u);
+  EXPECT_TRUE(table_->msKeyFocusShown());
+  // A click of the mouse (touch 0) hides it, and Space turns the stock again.
+  const engine::Vec2 corner = t_.fx().director().view().designToPixels({1.0f, 1.0f});
+  InputEvent click;
+  click.type = InputEvent::Type::TouchBegan;
+  click.x = corner.x;
+  click.y = corner.y;
+  inner_->push(click);
+  click.type = InputEvent::Type::TouchEnded;
+  inner_->push(click);
+  while (const std::optional<InputEvent> event = events_->waitEvent(0.0)) engine::Application::instance()->handleEvent(*event);
+  t_.settle();
+  EXPECT_FALSE(table_->msKeyFocusShown());
+  EXPECT_EQ(press(KeyCode::Space).size(), 2u);
+  EXPECT_EQ(stockSize(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, Keys, testing::Values(host::PixelSize{480, 320}, host::PixelSize{320, 480}),
                          [](const testing::TestParamInfo<host::PixelSize>& info) {
                            return info.param.width > info.param.height ? std::string("Landscape")

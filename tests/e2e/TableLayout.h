@@ -70,6 +70,7 @@ struct TableLayout {
   std::map<std::string, WindowRect> areas;
   std::vector<TableCard> cards;  // by id
   std::vector<std::pair<int, int>> hints;
+  std::optional<std::pair<std::string, WindowRect>> focus;  // stock waste1 waste2 or a pyramid position
   std::map<std::string, WindowRect> buttons;
   std::optional<std::pair<int, int>> outside;
   std::vector<OpenMenu> menus;
@@ -147,6 +148,11 @@ struct TableLayout {
         WindowRect rect;
         if (words >> rect.x >> rect.y >> rect.width >> rect.height) card.rect = rect;
         table.cards.push_back(card);
+      } else if (kind == "focus") {
+        std::string place;
+        WindowRect rect;
+        words >> place >> rect.x >> rect.y >> rect.width >> rect.height;
+        table.focus = std::pair{place, rect};
       } else if (kind == "hint") {
         std::pair<int, int> pair;
         words >> pair.first >> pair.second;
