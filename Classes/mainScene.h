@@ -140,7 +140,8 @@ class mainScene : public vkCardsMainScene {
   [[nodiscard]] int msKeyFocus() const { return keyFocus; }
   // The frame drawn around the focused place; null before the first key.
   [[nodiscard]] const engine::Node* msKeyFocusFrame() const { return keyFocusFrame; }
-  // Where the focus may stand now: the free pyramid positions, then the stock and the waste piles.
+  // Where the focus may stand now: the pyramid positions of free cards and of
+  // cards a hint names (a card paired with its only coverer), then the stock and the waste piles.
   [[nodiscard]] std::vector<int> msKeyFocusPlaces() const;
   // A place's rectangle on the table (the stock: the whole fanned pile).
   [[nodiscard]] engine::Rect msPlaceRect(int place) const;

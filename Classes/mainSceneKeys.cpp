@@ -1,5 +1,6 @@
 // Play by keyboard: the arrow keys move a focus over the places a player can
-// play (the free pyramid cards, the stock and the two waste piles) by the
+// play (the free pyramid cards and those a hint names, the stock and the two
+// waste piles) by the
 // table's own geometry; Enter, or Space while the focus shows, plays the
 // focused place as a tap would. The focus shows from the first key and hides
 // at the next touch of a finger or the mouse.
@@ -26,8 +27,13 @@ constexpr int kFocusZOrder = 99;
 constexpr float kFrameShare = 0.06f;
 constexpr float kFrameMinWidth = 2.0f;
 const engine::Color4B kFrameColour{0, 170, 255, 255};
-// A step sideways counts this many times a step along the arrow.
+// Outside the arrow's beam, a step sideways counts this many times a step along it.
 constexpr float kAcrossWeight = 2.0f;
+// Sideways, the beam holds the places whose centres lie this share of the
+// card height from the row (rows stand half a card height apart or more).
+constexpr float kRowBeam = 0.4f;
+// Up and down, places this share of the card height apart along count as one row.
+constexpr float kRowSlack = 0.1f;
 
 [[nodiscard]] engine::Vec2 centreOf(const engine::Rect& rect) { return {rect.midX(), rect.midY()}; }
 
@@ -82,9 +88,18 @@ void mainScene::onKeyPressed(engine::KeyCode key, engine::Event*) {
 std::vector<int> mainScene::msKeyFocusPlaces() const {
   std::vector<int> places;
   if (!engine) return places;
+  // A covered card counts when it pairs with the one card covering it (a hint names it).
+  std::array<bool, kSlotCount> inHint{};
+  for (const HINTS& hint : engine->hints) {
+    for (const Card* card : {hint.cardA, hint.cardB}) {
+      if (card && card->place == PLACE_PYRAMID && card->index >= 0 && card->index < kSlotCount)
+        inHint[static_cast<size_t>(card->index)] = true;
+    }
+  }
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    Card* card = engine->pyramid[static_cast<size_t>(slot)].card;
-    if (card && engine->pmdAuxGetPyramidNumLocksForCard(card) == 0) places.push_back(slot);
+    const auto k = static_cast<size_t>(slot);
+    Card* card = engine->pyramid[k].card;
+    if (card && (inHint[k] || engine->pmdAuxGetPyramidNumLocksForCard(card) == 0)) places.push_back(slot);
   }
   places.insert(places.end(), {kPlaceStock, kPlaceWaste1, kPlaceWaste2});
   return places;
@@ -102,23 +117,48 @@ engine::Rect mainScene::msPlaceRect(int place) const {
 }
 
 int mainScene::nearestFocusPlace(engine::Vec2 from, std::optional<engine::Vec2> direction) const {
+  const engine::Rect source = msPlaceRect(keyFocus);
   int best = -1;
-  float bestScore = std::numeric_limits<float>::max();
+  bool bestInBeam = false;
+  float bestAlong = 0.0f, bestScore = std::numeric_limits<float>::max();
   for (const int place : msKeyFocusPlaces()) {
-    const engine::Vec2 to = centreOf(msPlaceRect(place));
+    const engine::Rect rect = msPlaceRect(place);
+    const engine::Vec2 to = centreOf(rect);
     const float dx = to.x - from.x, dy = to.y - from.y;
-    float score = std::hypot(dx, dy);
-    if (direction) {
-      const float along = dx * direction->x + dy * direction->y;
-      const float across = std::fabs(dx * direction->y - dy * direction->x);
-      // Only places that lie that way (a card's width of slack is not needed:
-      // a row's cards share their y, a column's their x).
-      if (along <= 0.5f) continue;
-      score = along + kAcrossWeight * across;
+    if (!direction) {
+      const float distance = std::hypot(dx, dy);
+      if (distance < bestScore) {
+        bestScore = distance;
+        best = place;
+      }
+      continue;
     }
-    if (score < bestScore) {
-      bestScore = score;
+    const float along = dx * direction->x + dy * direction->y;
+    const float across = std::fabs(dx * direction->y - dy * direction->x);
+    if (along <= 0.5f) continue;  // only places that lie that way
+    // In the beam: sideways, the same row (centres within a share of the card
+    // height); up and down, places overlapping the focused one across (the
+    // rows above and below). The nearest of those wins, else the nearest
+    // weighing a step sideways double.
+    const bool inBeam = direction->x != 0.0f
+                            ? across < kRowBeam * source.size.height
+                            : rect.maxX() > source.minX() && rect.minX() < source.maxX();
+    const float score = inBeam ? across : along + kAcrossWeight * across;
+    bool better = false;
+    if (inBeam != bestInBeam) {
+      better = inBeam;
+    } else if (inBeam) {
+      // The nearest along; within one row's slack, the nearest across.
+      better = best < 0 || along < bestAlong - kRowSlack * source.size.height ||
+               (along < bestAlong + kRowSlack * source.size.height && score < bestScore);
+    } else {
+      better = score < bestScore;
+    }
+    if (best < 0 || better) {
       best = place;
+      bestInBeam = inBeam;
+      bestAlong = along;
+      bestScore = score;
     }
   }
   return best;

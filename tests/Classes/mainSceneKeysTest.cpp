@@ -36,21 +36,33 @@ TableLayout smallGame() {
 
 engine::Vec2 centreOf(const engine::Rect& r) { return {r.midX(), r.midY()}; }
 
-// Presses arrows towards a place, as a player watching the focus would:
-// the longer way first, the other when that one does not move it.
+// Presses arrows towards a place, as a player watching the focus would: the
+// arrow that points most its way first, never the same arrow twice from the
+// same place (so no loop), the next when one does not move the focus.
 bool focusOn(TableFixture& t, int place) {
   mainScene& table = *t.table();
   if (!table.msKeyFocusShown()) t.fx().pressKey(KeyCode::Right);
-  for (int step = 0; step < 40 && table.msKeyFocus() != place; ++step) {
-    const engine::Vec2 from = centreOf(table.msPlaceRect(table.msKeyFocus()));
-    const engine::Vec2 to = centreOf(table.msPlaceRect(place));
-    const float dx = to.x - from.x, dy = to.y - from.y;
-    const KeyCode across = dx < 0 ? KeyCode::Left : KeyCode::Right;
-    const KeyCode upDown = dy < 0 ? KeyCode::Down : KeyCode::Up;
-    const int before = table.msKeyFocus();
-    t.fx().pressKey(std::fabs(dx) >= std::fabs(dy) ? across : upDown);
-    if (table.msKeyFocus() == before) t.fx().pressKey(std::fabs(dx) >= std::fabs(dy) ? upDown : across);
-    if (table.msKeyFocus() == before) return false;
+  const struct {
+    KeyCode key;
+    float dx, dy;
+  } arrows[] = {{KeyCode::Left, -1, 0}, {KeyCode::Right, 1, 0}, {KeyCode::Up, 0, 1}, {KeyCode::Down, 0, -1}};
+  std::set<std::pair<int, int>> tried;  // place, arrow
+  for (int step = 0; step < 200 && table.msKeyFocus() != place; ++step) {
+    const int from = table.msKeyFocus();
+    const engine::Vec2 a = centreOf(table.msPlaceRect(from));
+    const engine::Vec2 b = centreOf(table.msPlaceRect(place));
+    int chosen = -1;
+    float bestDot = -1e9f;
+    for (int k = 0; k < 4; ++k) {
+      const float dot = (b.x - a.x) * arrows[k].dx + (b.y - a.y) * arrows[k].dy;
+      if (!tried.contains({from, k}) && dot > bestDot) {
+        bestDot = dot;
+        chosen = k;
+      }
+    }
+    if (chosen < 0) return false;
+    tried.insert({from, chosen});
+    t.fx().pressKey(arrows[chosen].key);
   }
   return table.msKeyFocus() == place;
 }
@@ -194,8 +206,9 @@ TEST_F(KeyPlay, AWholeGameIsWonByKeysAlone) {
 }
 
 // Every shape, orientation and arrangement with a real deal: each arrow
-// moves the focus the way it points (or leaves it), and from any place the
-// arrows reach every other.
+// moves the focus the way it points (or leaves it), sideways along the row
+// when the row has a place that way, and from any place the arrows reach
+// every other.
 struct Screen {
   int width;
   int height;
@@ -238,6 +251,16 @@ TEST(KeyFocus, ArrowsFollowTheTablesGeometryAndReachEveryPlaceAtEveryShape) {
             const engine::Vec2 a = centreOf(table->msPlaceRect(from));
             const engine::Vec2 b = centreOf(table->msPlaceRect(to));
             EXPECT_GT((b.x - a.x) * arrow.dx + (b.y - a.y) * arrow.dy, 0.0f) << from << " to " << to;
+            if (arrow.dy == 0.0f && from < mainScene::kSlotCount) {
+              // A place further along the same row would have been the wrong one to skip.
+              for (const int other : places) {
+                const engine::Vec2 c = centreOf(table->msPlaceRect(other));
+                const bool sameRow = std::fabs(c.y - a.y) < 1.0f;
+                const float way = (c.x - a.x) * arrow.dx;
+                if (sameRow && way > 0.5f) EXPECT_LE((b.x - a.x) * arrow.dx, way + 0.5f) << from << " skips " << other;
+                if (sameRow && way > 0.5f) EXPECT_LT(std::fabs(b.y - a.y), 1.0f) << from << " leaves its row for " << to;
+              }
+            }
             if (reached.insert(to).second) todo.push_back(to);
           }
         }
