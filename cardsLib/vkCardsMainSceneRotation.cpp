@@ -31,6 +31,7 @@ void vkCardsMainScene::mcsScreenRotatedEvent(engine::EventCustom*) {
   }
   varLastScreenSize = screen;
   setContentSize(screen);
+  mscFitNightOverlay();
   for (vkCardsController* card : varDeck) card->cdSetSize(varCardSize);
   mcsEvScreenRotate();
 }

@@ -16,12 +16,14 @@
 #include "cardsLib/GenericDialog.h"
 #include "cardsLib/optMenu.h"
 #include "platform/ads/vxAdInterface.h"
+#include "platform/engine/EventDispatcher.h"
 #include "platform/engine/JavaBridge.h"
 #include "platform/engine/MoveTo.h"
 #include "tests/Classes/mainSceneTestSupport.h"
 #include "tests/support/EngineLogCapture.h"
 #include "vwlib/vwButton.h"
 #include "vwlib/vwLabel.h"
+#include "vxLibGames/vxGamesEvents.h"
 #include "vxLibGames/vxGlobals.h"
 #include "vxLibGames/vxLibraryEntry.h"
 
@@ -463,6 +465,22 @@ TEST_F(Commands, CodesOfNoMeaningHereChangeNothing) {
   EXPECT_EQ(t_.game().newLevel, level);
   EXPECT_EQ(table_->optionsMenu, nullptr);
   EXPECT_EQ(table_->openDialog, nullptr);
+}
+
+TEST_F(Commands, TheNightLayerCoversTheScreenAfterEveryChangeOfSize) {
+  press(table_->btnDayNightLandscape);
+  ASSERT_NE(table_->varNightOverlay, nullptr);
+  // Full screen, then a turn, then back: a window growing past its first size as F11 makes it.
+  for (const engine::Size screen : {engine::Size(1920, 1080), engine::Size(1080, 1920), engine::Size(480, 320)}) {
+    t_.fx().setVisibleSize(screen.width, screen.height);
+    t_.fx().director().eventDispatcher().dispatchCustomEvent(EVENT_ORIENTATION_CHANGED);
+    t_.settle();
+    const engine::Rect night = table_->varNightOverlay->boundingBox();
+    EXPECT_LE(night.minX(), 0.0f);
+    EXPECT_LE(night.minY(), 0.0f);
+    EXPECT_GE(night.maxX(), screen.width) << screen.width << "x" << screen.height;
+    EXPECT_GE(night.maxY(), screen.height) << screen.width << "x" << screen.height;
+  }
 }
 
 TEST_F(Commands, GoingToTheBackgroundTurnsNightModeOffAndSaves) {
