@@ -234,3 +234,77 @@ TEST(TableRender, AMidGameTableShowsEveryMoveInTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The deck sprite drawn front-most at a point of the table, or null.
+const vkCardsController* frontCardAt(const mainScene& table, engine::Vec2 point) {
+  const vkCardsController* front = nullptr;
+  for (const engine::Node* child : table.children()) {  // in drawing order
+    const auto* card = dynamic_cast<const vkCardsController*>(child);
+    if (!card || !card->isVisible() || card->varCardIndex < 0) continue;
+    if (card->boundingBox().containsPoint(point)) front = card;
+  }
+  return front;
+}
+
+// Each pile's top card in the game is the one drawn on top of it on screen.
+void expectTopCardsOnTop(const mainScene& table, const std::string& when) {
+  const pmdEngine& game = *table.engine;
+  const auto check = [&](const std::vector<Card*>& pile, const char* name) {
+    if (pile.empty()) return;
+    const vkCardsController* top = table.msAuxSpriteOf(pile.back());
+    const engine::Rect box = top->boundingBox();
+    const vkCardsController* drawn = frontCardAt(table, {box.midX(), box.midY()});
+    ASSERT_NE(drawn, nullptr) << name << " " << when;
+    EXPECT_EQ(drawn->varCardIndex, pile.back()->id)
+        << name << " " << when << ": card " << drawn->varCardIndex << " is drawn over the top card " << pile.back()->id;
+  };
+  check(game.trash1, "waste 1");
+  check(game.trash2, "waste 2");
+  check(game.stock, "the stock");
+}
+
+class PileTops : public testing::TestWithParam<engine::Size> {
+ protected:
+  void SetUp() override {
+    t_.settings().setBoolForKey("showtutorial", true);
+    table_ = t_.createStarted();
+    ASSERT_NE(table_, nullptr);
+  }
+  TableFixture t_{static_cast<int>(GetParam().width), static_cast<int>(GetParam().height)};
+  mainScene* table_ = nullptr;
+};
+
+TEST_P(PileTops, TheTopCardOfEachPileIsDrawnOnTopThroughRedrawsAndUndo) {
+  TableLayout layout;
+  layout.pyramid = {{0, "KS"}, {21, "5S"}, {22, "8H"}};
+  layout.stock = {"AD", "2D", "3D", "4D", "5D", "6D", "7D", "8D"};
+  layout.trash1 = {"AC", "2C", "3C"};
+  layout.trash2 = {"4C", "5C", "8C"};
+  t_.lay(layout);
+  expectTopCardsOnTop(*table_, "after the first redraw");
+  t_.tap(TableFixture::centre(table_->stockFanRect));  // 8D onto waste 1, 7D onto waste 2
+  t_.settle();
+  ASSERT_EQ(table_->engine->trash1.size(), 4u);
+  expectTopCardsOnTop(*table_, "after a turn");
+  t_.tapCard(21);  // 5S with the 8D on waste 1
+  t_.settle();
+  t_.tap(TableFixture::centre(table_->waste1Rect));
+  t_.settle();
+  ASSERT_EQ(table_->engine->trash1.size(), 3u);
+  expectTopCardsOnTop(*table_, "after a pair with waste 1");
+  table_->msDoMoveElements(0.0f);  // a redraw with nothing changed
+  t_.settle();
+  expectTopCardsOnTop(*table_, "after a second redraw");
+  for (const char* step : {"after one undo", "after two undos"}) {
+    table_->msAuxUndoGame(0.0f);
+    t_.settle();
+    expectTopCardsOnTop(*table_, step);
+  }
+  EXPECT_EQ(table_->engine->stock.size(), 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, PileTops, testing::Values(engine::Size(480, 320), engine::Size(320, 480)));
+
+}  // namespace
