@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "tests/Classes/mainSceneTestSupport.h"
@@ -237,6 +238,58 @@ TEST_F(TablePlay, AWholeGameIsWonByTouchesAlone) {
   EXPECT_TRUE(table_->isScheduled("msMenuShowVitoria"));
   for (const PyramidSlot& slot : table_->engine->pyramid) EXPECT_EQ(slot.card, nullptr);
   EXPECT_GT(table_->engine->pontos, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole fanned stock takes the tap, at every shape and both arrangements:
+// the bottom card's edge at the far end, the middle of the fan and the top card.
+TEST(StockTap, AnywhereOnTheFannedPileTurnsTheStock) {
+  const engine::Size screens[] = {{1024, 768}, {768, 1024}, {1440, 960}, {960, 1440},
+                                  {1920, 1080}, {1080, 1920}, {2340, 1080}, {1080, 2340}};
+  for (const engine::Size screen : screens) {
+    for (const int organizacao : {1, 2}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)) + "x" + std::to_string(static_cast<int>(screen.height)) +
+                   " org " + std::to_string(organizacao));
+      TableFixture t(static_cast<int>(screen.width), static_cast<int>(screen.height));
+      t.settings().setBoolForKey("showtutorial", true);
+      mainScene* table = t.createStarted();
+      ASSERT_NE(table, nullptr);
+      table->organizacao = organizacao;
+      table->msDoLayout(0.0f);
+      t.settle();
+      TableLayout layout;
+      layout.pyramid = {{0, "KS"}};
+      for (const char* name : {"AH", "2H", "3H", "4H", "5H", "6H", "7H", "8H", "9H", "DH", "JH", "QH", "AC", "2C",
+                               "3C", "4C", "5C", "6C", "7C", "8C"})
+        layout.stock.push_back(name);
+      t.lay(layout);
+      const engine::Rect fan = table->stockFanRect;
+      const engine::Rect top = table->msAuxSpriteOf(t.game().stock.back())->boundingBox();
+      // The corner of the fan farthest from the top card: the bottom card's strip no other card covers.
+      engine::Vec2 farEnd;
+      float farthest = -1.0f;
+      for (const engine::Vec2 corner : {engine::Vec2(fan.minX() + 2.0f, fan.minY() + 2.0f),
+                                        engine::Vec2(fan.maxX() - 2.0f, fan.minY() + 2.0f),
+                                        engine::Vec2(fan.minX() + 2.0f, fan.maxY() - 2.0f),
+                                        engine::Vec2(fan.maxX() - 2.0f, fan.maxY() - 2.0f)}) {
+        const float distance = std::hypot(corner.x - top.midX(), corner.y - top.midY());
+        if (distance > farthest) {
+          farthest = distance;
+          farEnd = corner;
+        }
+      }
+      ASSERT_TRUE(table->msAuxSpriteOf(t.game().stock.front())->boundingBox().containsPoint(farEnd));
+      for (const engine::Vec2 at : {farEnd, TableFixture::centre(fan), TableFixture::centre(top)}) {
+        const size_t before = t.game().stock.size();
+        t.tap(at);
+        t.settle();
+        EXPECT_EQ(t.game().stock.size(), before - 2) << "a tap at " << at.x << ", " << at.y;
+      }
+    }
+  }
 }
 
 }  // namespace
