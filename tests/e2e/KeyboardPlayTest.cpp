@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Classes/pmdEngine.h"
-#include "Classes/pmdSolver.h"
-#include "Classes/pmdSolverSeededDeal.h"
+#include "Classes/pmdSeededDeal.h"
+#include "solver/pmdSolver.h"
 #include "tests/e2e/PyramidPlayer.h"
 #include "tests/e2e/TableLayout.h"
 #include "tests/e2e/XSession.h"
@@ -35,7 +35,7 @@ std::optional<std::vector<pmdSolverMove>> winningLine() {
   testsupport::SilenceStdout quiet;
   testsupport::EngineFixture fixture;
   fixture.engine().pmdSetNewLevel(kLevel, true);
-  const pmdSolverTable table = pmdSolverSeededDeal::table(fixture.engine(), kSeed, pmdSolverRules::game());
+  const pmdSolverTable table = pmdSeededDeal::table(fixture.engine(), kSeed, pmdSolverRules::game());
   const pmdSolverResult result = pmdSolver().solve(table);
   if (result.verdict != pmdSolverResult::Verdict::Winnable) return std::nullopt;
   return result.moves;
