@@ -341,6 +341,7 @@ void mainScene::mcsEvGoBackGround() {
     for (vwButton* dayNight : {btnDayNightLandscape, btnDayNightPortrait})
       if (dayNight) dayNight->mSetSelected(false);
     mscSetNightMode(false);
+    msAuxRefreshStatisticsView();
   }
   if (engine) engine->pmdSaveGame();
 }

@@ -224,6 +224,10 @@ TEST_F(TableStatistics, NightModeRepaintsTheOpenPage) {
   ASSERT_EQ(repainted->bars().size(), 1u);
   EXPECT_EQ(repainted->bars()[0]->color4B(), statisticsView::paletteFor(true).won);
   EXPECT_NE(statisticsView::paletteFor(true).won, statisticsView::paletteFor(false).won);
+  // Going to the background turns night mode off, and the page with it.
+  table_->mcsEvGoBackGround();
+  ASSERT_NE(table_->msAuxStatisticsViewOnMenu(), nullptr);
+  EXPECT_FALSE(table_->msAuxStatisticsViewOnMenu()->night());
 }
 
 TEST_F(TableStatistics, TheButtonUnderThePageOpensTheLeaderboardsAndClosesTheMenu) {
