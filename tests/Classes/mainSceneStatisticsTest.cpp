@@ -16,6 +16,8 @@
 #include "vwlib/vwLocalizedString.h"
 #include "vwlib/vwUtil.h"
 
+#include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Language.h"
 
@@ -235,6 +237,25 @@ TEST_F(TableStatistics, TheButtonUnderThePageOpensTheLeaderboardsAndClosesTheMen
   table_->mscOnMenuButtonPressed(optMenu::kStatisticsTag);
   EXPECT_EQ(table_->optionsMenu, nullptr);
   EXPECT_TRUE(table_->isScheduled("msIntGameCenter") || table_->isScheduled("msOpenGameCenter"));
+}
+
+TEST_F(TableStatistics, TheOpenPageTurnsWithThePhone) {
+  statstest::recordSampleGames(table_);
+  statisticsView* view = statstest::openStatisticsPage(t_);
+  ASSERT_NE(view, nullptr);
+  for (const engine::Size screen : {engine::Size(320, 480), engine::Size(1080, 540), engine::Size(480, 320)}) {
+    SCOPED_TRACE(screen.width);
+    t_.fx().setVisibleSize(screen.width, screen.height);
+    t_.fx().director().eventDispatcher().dispatchCustomEvent("orientationchanged");
+    t_.settle();
+    ASSERT_EQ(table_->msAuxStatisticsViewOnMenu(), view);
+    const engine::Rect page = testsupport::worldBox(view->parent());
+    EXPECT_TRUE(testsupport::inside(page, engine::Rect(0, 0, screen.width, screen.height)));
+    for (const vwLabel* label : view->labels()) {
+      SCOPED_TRACE(label->string());
+      EXPECT_TRUE(testsupport::inside(testsupport::worldBox(label), page));
+    }
+  }
 }
 
 TEST(StatisticsPage, FitsEveryDeviceDayAndNightInEnglish) {
