@@ -85,6 +85,7 @@ bool mainScene::init(int colourType, bool flag) {
     scheduleOnce([this](float delta) { msAuxUndoGame(delta); }, kStartDelay, "msAuxUndoGame");
   else
     scheduleOnce([this](float delta) { msAuxNewGame(delta); }, kStartDelay, "msAuxNewGame");
+  msAuxNoteResumedGame();
   varSettingsStore->setBoolForKey(kSaveGuardKey, true);
   varSettingsStore->flush();
 

@@ -199,6 +199,9 @@ class mainScene : public vkCardsMainScene {
   void msAuxLoadStatistics();
   // A game counts once a card was removed or the stock turned by the player.
   [[nodiscard]] bool msAuxGameInPlay() const;
+  // A game resumed already won was counted before it was saved.
+  void msAuxNoteResumedGame();
+  // Once per won deal, however often its victory is seen.
   void msAuxRecordWonGame();
   // A game in play that was not won, given up for a new deal or a restart.
   void msAuxRecordAbandonedGame();
@@ -272,6 +275,7 @@ class mainScene : public vkCardsMainScene {
   bool flagTutorial = false;  // the first tutorial hint is still to come
   GenericDialog* openDialog = nullptr;  // the open generic dialog, or null
   pmdStatistics statistics;
+  bool statisticsWinCounted = false;  // the deal on the table was counted as won
 
  private:
   // --- touches and keys ---

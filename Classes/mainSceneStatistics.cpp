@@ -39,12 +39,17 @@ bool mainScene::msAuxGameInPlay() const {
   return !engine->removed.empty() || engine->stockTurns > 0 || engine->stock.size() < kStockAfterDeal;
 }
 
+void mainScene::msAuxNoteResumedGame() { statisticsWinCounted = engine && engine->pmdCheckForVictory(); }
+
 void mainScene::msAuxRecordWonGame() {
+  if (statisticsWinCounted) return;
+  statisticsWinCounted = true;
   statistics.pmdRecordGame(engine->level, true, engine->pontos, std::time(nullptr));
   msAuxSaveStatistics();
 }
 
 void mainScene::msAuxRecordAbandonedGame() {
+  statisticsWinCounted = false;  // a new deal or a restart follows
   if (!msAuxGameInPlay()) return;
   statistics.pmdRecordGame(engine->level, false, engine->pontos, std::time(nullptr));
   msAuxSaveStatistics();

@@ -163,6 +163,33 @@ TEST_F(TableStatistics, ADealOrRestartBeforeAnyMoveCountsNoGameButAfterOneCounts
   EXPECT_EQ(table_->statistics.pmdTotals(1).won, 0);
 }
 
+TEST_F(TableStatistics, AWonGameResumedAtTheNextStartIsNotCountedAgain) {
+  TableLayout lastKing;
+  lastKing.pyramid = {{0, "KS"}};
+  lastKing.stock = {"4D", "5D"};
+  t_.lay(lastKing);
+  t_.tapCard(0);
+  t_.advance(0.5f);
+  ASSERT_NE(table_->victoryMenu, nullptr);
+  table_->msAuxCheckVictory(0.0f);  // seen again: still one game
+  ASSERT_TRUE(table_->engine->pmdSaveGame());
+  EXPECT_EQ(table_->statistics.pmdTotals(1).won, 1);
+
+  // Closed on the victory menu: the next start resumes the won table.
+  table_ = t_.createStarted();
+  ASSERT_NE(table_, nullptr);
+  ASSERT_TRUE(table_->engine->pmdCheckForVictory());
+  t_.advance(1.0f);
+  EXPECT_EQ(table_->statistics.pmdTotals(1).played, 1);
+  EXPECT_EQ(table_->statistics.pmdTotals(1).won, 1);
+  // Its continue deals the next game, which is counted as usual.
+  table_->mscOnMenuButtonPressed(5003);
+  t_.advance(2.0f);
+  dismissInterstitial();
+  winByTap();
+  EXPECT_EQ(table_->statistics.pmdTotals(1).won, 2);
+}
+
 TEST_F(TableStatistics, AnAchievementShowsTheDayItWasEarned) {
   TableLayout won;
   t_.lay(won);
