@@ -26,13 +26,16 @@ std::optional<size_t> achievementIndex(int64_t games) {
   return static_cast<size_t>(found - all.begin());
 }
 
+// Spaces, tabs and the carriage return of a file edited elsewhere.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 std::vector<std::string_view> wordsOf(std::string_view line) {
   std::vector<std::string_view> words;
   size_t at = 0;
   while (at < line.size()) {
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    while (at < line.size() && isBlank(line[at])) ++at;
     const size_t start = at;
-    while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
+    while (at < line.size() && !isBlank(line[at])) ++at;
     if (at > start) words.push_back(line.substr(start, at - start));
   }
   return words;
@@ -203,7 +206,9 @@ std::optional<pmdStatistics> pmdStatistics::pmdFromText(std::string_view text, s
     return std::nullopt;
   }
   const size_t headerEnd = text.find('\n');
-  if (text.substr(0, headerEnd) != kHeader) {
+  std::string_view header = text.substr(0, headerEnd);
+  if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
+  if (header != kHeader) {
     refuse(why, std::string("the first line is not \"") + kHeader + "\"");
     return std::nullopt;
   }

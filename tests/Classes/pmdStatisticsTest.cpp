@@ -82,6 +82,10 @@ TEST(Statistics, TheTextReadsBackToTheSameStatistics) {
   EXPECT_EQ(*read, stats);
   EXPECT_EQ(read->pmdToText(), text);
   EXPECT_LT(text.size(), pmdStatistics::kMaxFileBytes / 4);
+  // Lines ended as another system ends them read the same.
+  std::string crlf;
+  for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(pmdStatistics::pmdFromText(crlf), stats);
   // An empty set of statistics is a header and three level lines.
   EXPECT_EQ(pmdStatistics::pmdFromText(pmdStatistics().pmdToText()), pmdStatistics());
 }
