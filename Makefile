@@ -7,11 +7,12 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 PACKAGES := $(shell grep -v '^\#' tools/debian-packages.txt | grep -v '^$$')
 FUZZ_PACKAGES := $(shell grep -v '^\#' tools/debian-packages-fuzz.txt | grep -v '^$$')
+DEB_PACKAGES := $(shell grep -v '^\#' tools/debian-packages-deb.txt | grep -v '^$$')
 FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_RSS_MB ?= 2048
 
-.PHONY: all deps deps-fuzz configure build test bench fuzz play clean art-review install uninstall readme-picture
+.PHONY: all deps deps-fuzz configure build test bench fuzz play clean art-review install uninstall readme-picture deps-deb deb
 
 all: build
 
@@ -39,6 +40,9 @@ deps:
 
 deps-fuzz:
 	$(call install-missing,$(FUZZ_PACKAGES))
+
+deps-deb:
+	$(call install-missing,$(DEB_PACKAGES))
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPYRAMID_SANITIZE=$(PYRAMID_SANITIZE)
@@ -90,10 +94,14 @@ readme-picture: build
 # in place is kept for `make uninstall`.
 PREFIX ?= /usr/local
 install: build
+	python3 tools/install-folders.py snapshot "$(DESTDIR)$(PREFIX)" $(BUILD)/folders-before-install.txt
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 	awk -v destdir="$(DESTDIR)" '{ print destdir $$0 }' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+	python3 tools/install-folders.py created $(BUILD)/installed-files.txt $(BUILD)/folders-before-install.txt $(BUILD)/installed-folders.txt
+	@rm -f $(BUILD)/folders-before-install.txt
 
-# Removes what the last `make install` of this build put in place.
+# Removes what the last `make install` of this build put in place, and the
+# folders it created once they are empty.
 uninstall:
 	@if [ ! -f $(BUILD)/installed-files.txt ]; then \
 	  echo "Nothing to uninstall: no $(BUILD)/installed-files.txt (make install writes it)"; exit 1; \
@@ -102,8 +110,17 @@ uninstall:
 	@grep -o '^.*/share/pyramid/' $(BUILD)/installed-files.txt | sort -u | while IFS= read -r dir; do \
 	  if [ -d "$$dir" ]; then find "$$dir" -depth -type d -empty -delete; fi; \
 	done
-	@rm -f $(BUILD)/installed-files.txt
+	@if [ -f $(BUILD)/installed-folders.txt ]; then \
+	  LC_ALL=C sort -r $(BUILD)/installed-folders.txt | while IFS= read -r dir; do rmdir -- "$$dir" 2>/dev/null || true; done; \
+	fi
+	@rm -f $(BUILD)/installed-files.txt $(BUILD)/installed-folders.txt
 	@echo "Removed the files make install had put in place"
+
+# The Debian package $(BUILD)/pyramid_VERSION_ARCH.deb (tools/make-deb.sh),
+# checked by lintian: any error fails the target.
+deb: build deps-deb
+	@deb=$$(tools/make-deb.sh $(BUILD)) && echo "Built $$deb" && \
+	  lintian --fail-on error "$$deb"
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(FUZZ_BUILD)

@@ -99,14 +99,21 @@ void useLogFile(const CommandLineOptions& options, const std::string& dataFolder
   engine::setLogFile(std::move(file), options.verbose);
 }
 
+// Whether SDL_VIDEODRIVER was set when the program started.
+bool userNamedVideoDriver() {
+  static const bool named = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  return named;
+}
+
 // Without XDG_RUNTIME_DIR no Wayland compositor can be reached, and SDL's
 // probe for one only makes the Wayland library print an error line: go
-// straight to X11 there.
+// straight to X11 there. (An environment variable, since SDL_Quit clears
+// hints.)
 void skipHopelessWaylandProbe() {
   const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
   const char* display = std::getenv("DISPLAY");
-  if (std::getenv("SDL_VIDEODRIVER") || (runtimeFolder && *runtimeFolder) || !display || !*display) return;
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (userNamedVideoDriver() || (runtimeFolder && *runtimeFolder) || !display || !*display) return;
+  setenv("SDL_VIDEODRIVER", "x11", 1);
 }
 
 bool isOffScreenDriver(const char* driver) {
@@ -116,7 +123,7 @@ bool isOffScreenDriver(const char* driver) {
 // With no desktop SDL falls back to drawing off screen, where nobody would
 // see the game; asked for by name (SDL_VIDEODRIVER), that is the user's choice.
 bool hasDesktop() {
-  if (std::getenv("SDL_VIDEODRIVER")) return true;
+  if (userNamedVideoDriver()) return true;
   const sdl::SdlRuntime video(SDL_INIT_VIDEO);
   if (!video.ready() || !isOffScreenDriver(SDL_GetCurrentVideoDriver())) return true;
   const char* display = std::getenv("DISPLAY");

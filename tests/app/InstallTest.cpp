@@ -127,7 +127,8 @@ class InstalledPyramid : public ::testing::Test {
 TEST_F(InstalledPyramid, HoldsTheProgramItsLibrariesResourcesMenuEntryAndIconsAndNothingElse) {
   const char* resources = std::getenv("PYRAMID_RES_DIR");
   ASSERT_TRUE(resources && *resources) << "PYRAMID_RES_DIR is not set (run through ctest)";
-  std::set<std::string> expected = {"bin/pyramid", "share/applications/pyramid.desktop"};
+  std::set<std::string> expected = {"bin/pyramid", "share/applications/pyramid.desktop",
+                                    "share/metainfo/org.pyramidsolitaire.Pyramid.metainfo.xml"};
   for (const std::string& library : kLibraries) expected.insert(std::string(PYRAMID_INSTALL_LIBDIR) + "/" + library);
   for (int size : kIconSizes)
     expected.insert("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/pyramid.png");
