@@ -2,6 +2,7 @@
 #include "platform/engine/FileUtils.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/WriteAll.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,18 +44,6 @@ class TemporaryFile {
   int fd_ = kNoFile;
   bool kept_ = false;
 };
-
-bool writeAll(int fd, std::string_view contents) {
-  while (!contents.empty()) {
-    const ssize_t written = ::write(fd, contents.data(), contents.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    contents.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
 
 std::string folderOf(const std::string& path) {
   const size_t slash = path.rfind('/');

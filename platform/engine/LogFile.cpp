@@ -1,5 +1,7 @@
 #include "platform/engine/LogFile.h"
 
+#include "platform/engine/WriteAll.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,18 +27,6 @@ int openForAppend(const std::string& path, std::uintmax_t& size) {
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   size = static_cast<std::uintmax_t>(status.st_size);
   return fd;
-}
-
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
 }
 
 std::string oldName(const std::string& path, int generation) { return path + "." + std::to_string(generation); }

@@ -6,11 +6,11 @@
 // tools.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <iostream>
-#include <filesystem>
-#include <optional>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,12 +29,13 @@ class DebPackage : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "dpkg-gencontrol", "dpkg"}) {
-      if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed (Debian packages dpkg, dpkg-dev): no package to build";
+      if (!onPath(tool))
+        GTEST_SKIP() << tool << " is not installed (Debian packages dpkg, dpkg-dev): no package to build";
     }
-    const apptest::ProgramRun built =
-        apptest::runProgram({std::string(PYRAMID_SOURCE_ROOT) + "/tools/make-deb.sh", PYRAMID_BUILD_DIR, scratch_.file("out")},
-                            scratch_.path(), {{"PYRAMID_DEB_COMPRESSION", "gzip"}, {"PYRAMID_DEB_LEVEL", "1"}, {"CMAKE", PYRAMID_CMAKE}},
-                            std::chrono::seconds(300));
+    const apptest::ProgramRun built = apptest::runProgram(
+        {std::string(PYRAMID_SOURCE_ROOT) + "/tools/make-deb.sh", PYRAMID_BUILD_DIR, scratch_.file("out")},
+        scratch_.path(), {{"PYRAMID_DEB_COMPRESSION", "gzip"}, {"PYRAMID_DEB_LEVEL", "1"}, {"CMAKE", PYRAMID_CMAKE}},
+        std::chrono::seconds(300));
     ASSERT_EQ(built.status, 0) << built.out << built.err;
     deb_ = built.out.substr(0, built.out.find('\n'));
     ASSERT_TRUE(fs::is_regular_file(deb_)) << built.out;
@@ -69,9 +70,9 @@ TEST_F(DebPackage, IsNamedAfterItsVersionAndArchitectureAndDependsOnWhatItsBinar
     dependencies.insert(item.substr(0, item.find(' ')));
     start = end + 2;
   }
-  for (const char* library : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0",
-                              "libsdl2-mixer-2.0-0", "libpugixml1v5", "fonts-lato", "fonts-comfortaa",
-                              "fonts-dejavu-core"})
+  for (const char* library :
+       {"libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0", "libsdl2-mixer-2.0-0",
+        "libpugixml1v5", "fonts-lato", "fonts-comfortaa", "fonts-dejavu-core"})
     EXPECT_TRUE(dependencies.count(library)) << library << " missing from: " << depends;
   // Build-time tools stay out.
   for (const char* tool : {"libcairo", "libpango", "libmp3lame", "libgtest"})
@@ -84,12 +85,12 @@ TEST_F(DebPackage, IsNamedAfterItsVersionAndArchitectureAndDependsOnWhatItsBinar
 }
 
 TEST_F(DebPackage, KeepsTheGamesLibrariesInAFolderOfTheirOwnBesideTheMenuEntryIconsAndDocuments) {
-  for (const char* file : {"usr/games/pyramid", "usr/lib/pyramid/libpyramidgame.so", "usr/lib/pyramid/libpyramidengine.so",
-                           "usr/share/applications/pyramid.desktop",
-                           "usr/share/metainfo/org.pyramidsolitaire.Pyramid.metainfo.xml",
-                           "usr/share/icons/hicolor/256x256/apps/pyramid.png", "usr/share/icons/hicolor/16x16/apps/pyramid.png",
-                           "usr/share/doc/pyramid/copyright", "usr/share/doc/pyramid/changelog.gz",
-                           "usr/share/man/man6/pyramid.6.gz", "usr/share/pyramid/index.txt"})
+  for (const char* file :
+       {"usr/games/pyramid", "usr/lib/pyramid/libpyramidgame.so", "usr/lib/pyramid/libpyramidengine.so",
+        "usr/share/applications/pyramid.desktop", "usr/share/metainfo/org.pyramidsolitaire.Pyramid.metainfo.xml",
+        "usr/share/icons/hicolor/256x256/apps/pyramid.png", "usr/share/icons/hicolor/16x16/apps/pyramid.png",
+        "usr/share/doc/pyramid/copyright", "usr/share/doc/pyramid/changelog.gz", "usr/share/man/man6/pyramid.6.gz",
+        "usr/share/pyramid/index.txt"})
     EXPECT_TRUE(fs::is_regular_file(unpacked(file))) << file;
   for (const auto& entry : fs::directory_iterator(unpacked("usr/lib")))
     EXPECT_TRUE(entry.is_directory()) << entry.path() << " lies loose in /usr/lib";
@@ -106,8 +107,7 @@ TEST_F(DebPackage, KeepsTheGamesLibrariesInAFolderOfTheirOwnBesideTheMenuEntryIc
 
   if (const auto appstream = onPath("appstreamcli")) {
     const apptest::ProgramRun check = apptest::runProgram(
-        {*appstream, "validate", "--no-net",
-         unpacked("usr/share/metainfo/org.pyramidsolitaire.Pyramid.metainfo.xml")},
+        {*appstream, "validate", "--no-net", unpacked("usr/share/metainfo/org.pyramidsolitaire.Pyramid.metainfo.xml")},
         scratch_.path());
     EXPECT_EQ(check.status, 0) << check.out << check.err;
   }
@@ -134,15 +134,7 @@ TEST_F(DebPackage, StartsFromTheUnpackedRootAloneAndTakesAScreenshot) {
   const apptest::ProgramRun run =
       apptest::runProgram({unpacked("usr/games/pyramid"), "--size", "480x640", "--data-dir", scratch_.file("data"),
                            "--seed", "4", "--screenshot", shot, "--after", "0.5"},
-                          scratch_.path(),
-                          {{"PYRAMID_RES_DIR", ""},
-                           {"PYRAMID_DATA_DIR", ""},
-                           {"LD_LIBRARY_PATH", ""},
-                           {"DISPLAY", ""},
-                           {"WAYLAND_DISPLAY", ""},
-                           {"SDL_VIDEODRIVER", "dummy"},
-                           {"SDL_AUDIODRIVER", "dummy"},
-                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pyramid-test-bus"}});
+                          scratch_.path(), apptest::standaloneHeadlessEnvironment());
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const auto image = sdl::loadPng(shot);
   ASSERT_TRUE(image);

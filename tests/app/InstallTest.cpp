@@ -106,19 +106,10 @@ class InstalledPyramid : public ::testing::Test {
   [[nodiscard]] fs::path root() const { return fs::path(stage() + kPrefix); }
   [[nodiscard]] std::string installed(const std::string& name) const { return (root() / name).string(); }
 
-  // The installed program, with none of the build's help: no resource folder
-  // named, no library path, no desktop (SDL's dummy video and audio).
+  // The installed program, with none of the build's help.
   apptest::ProgramRun runInstalledPyramid(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), installed("bin/pyramid"));
-    return apptest::runProgram(arguments, scratch_.path(),
-                               {{"PYRAMID_RES_DIR", ""},
-                                {"PYRAMID_DATA_DIR", ""},
-                                {"LD_LIBRARY_PATH", ""},
-                                {"DISPLAY", ""},
-                                {"WAYLAND_DISPLAY", ""},
-                                {"SDL_VIDEODRIVER", "dummy"},
-                                {"SDL_AUDIODRIVER", "dummy"},
-                                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pyramid-test-bus"}});
+    return apptest::runProgram(arguments, scratch_.path(), apptest::standaloneHeadlessEnvironment());
   }
 
   testsupport::TempDir scratch_;

@@ -33,6 +33,19 @@ inline std::string fileContents(const std::string& path) {
   return text.str();
 }
 
+// An installed program run with none of the build's help: no resource
+// folder named, no library path, no desktop (SDL's dummy video and audio).
+inline std::map<std::string, std::string> standaloneHeadlessEnvironment() {
+  return {{"PYRAMID_RES_DIR", ""},
+          {"PYRAMID_DATA_DIR", ""},
+          {"LD_LIBRARY_PATH", ""},
+          {"DISPLAY", ""},
+          {"WAYLAND_DISPLAY", ""},
+          {"SDL_VIDEODRIVER", "dummy"},
+          {"SDL_AUDIODRIVER", "dummy"},
+          {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pyramid-test-bus"}};
+}
+
 // Runs argv with the environment changed by `env` (an empty value removes a
 // variable), standard output and error sent to files in `scratch`.
 inline ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& scratch,

@@ -72,7 +72,8 @@ class Uninstall : public ::testing::Test {
 
 TEST_F(Uninstall, IntoAFreshStagingFolderLeavesNothingBehind) {
   const fs::path stage = scratch_.file("stage");
-  install(stage / "usr", stage, {"usr/games/pyramid", "usr/lib/pyramid/libpyramidgame.so", "usr/share/pyramid/index.txt"});
+  install(stage / "usr", stage,
+          {"usr/games/pyramid", "usr/lib/pyramid/libpyramidgame.so", "usr/share/pyramid/index.txt"});
   uninstall();
   EXPECT_FALSE(fs::exists(stage));
 }
@@ -83,10 +84,9 @@ TEST_F(Uninstall, RemovesTheFilesAndTheFoldersTheInstallCreatedOnly) {
   // Before the install: a shared folder that holds someone else's file.
   fs::create_directories(stage / "usr/local/share/applications");
   std::ofstream(stage / "usr/local/share/applications/other.desktop") << "x";
-  const std::vector<std::string> installed = {"usr/local/bin/pyramid", "usr/local/lib/pyramid/libpyramidgame.so",
-                                              "usr/local/share/pyramid/fonts/Lato-Bold.ttf",
-                                              "usr/local/share/applications/pyramid.desktop",
-                                              "usr/local/share/icons/hicolor/16x16/apps/pyramid.png"};
+  const std::vector<std::string> installed = {
+      "usr/local/bin/pyramid", "usr/local/lib/pyramid/libpyramidgame.so", "usr/local/share/pyramid/fonts/Lato-Bold.ttf",
+      "usr/local/share/applications/pyramid.desktop", "usr/local/share/icons/hicolor/16x16/apps/pyramid.png"};
   install(prefix, stage, installed);
   // Something of the player's own lands in a folder the install created.
   fs::create_directories(stage / "usr/local/share/icons/hicolor/32x32/apps");
@@ -96,11 +96,10 @@ TEST_F(Uninstall, RemovesTheFilesAndTheFoldersTheInstallCreatedOnly) {
   for (const std::string& file : installed) EXPECT_FALSE(fs::exists(stage / file)) << file;
   EXPECT_TRUE(fs::exists(stage / "usr/local/share/applications/other.desktop"));
   EXPECT_TRUE(fs::exists(stage / "usr/local/share/icons/hicolor/32x32/apps/mine.png"));
-  EXPECT_EQ(foldersUnder(stage), (std::set<std::string>{"usr", "usr/local", "usr/local/share",
-                                                          "usr/local/share/applications", "usr/local/share/icons",
-                                                          "usr/local/share/icons/hicolor",
-                                                          "usr/local/share/icons/hicolor/32x32",
-                                                          "usr/local/share/icons/hicolor/32x32/apps"}));
+  EXPECT_EQ(foldersUnder(stage),
+            (std::set<std::string>{"usr", "usr/local", "usr/local/share", "usr/local/share/applications",
+                                   "usr/local/share/icons", "usr/local/share/icons/hicolor",
+                                   "usr/local/share/icons/hicolor/32x32", "usr/local/share/icons/hicolor/32x32/apps"}));
 }
 
 }  // namespace
