@@ -4,6 +4,7 @@
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/KeyCode.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TextureCache.h"
 #include "platform/engine/View.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ Application* theApplication = nullptr;
 SurfaceAttributes theSurfaceAttributes;
 // Events handled in one go before the next step (a burst of moves is one frame).
 constexpr int kMaxEventsPerStep = 256;
+// Asleep this long with as long again to go, the textures trim.
+constexpr double kTrimTexturesAfterSeconds = 1.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -114,6 +117,8 @@ int Application::run() {
     return 1;
   }
   quitRequested_ = false;
+  // Asleep a while, the textures let go of what only copies are drawn from.
+  events->setIdleHandler(kTrimTexturesAfterSeconds, [] { TextureCache::instance().trimPixels(); });
   director->step(0.0f);
   Clock::time_point lastStep = Clock::now();
   bool wasAnimating = director->isAnimating();

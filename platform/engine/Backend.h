@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -33,6 +34,19 @@ class Texture {
   // Unique among all textures made: tells a new texture from a freed one
   // that had the same address.
   [[nodiscard]] uint64_t serial() const { return serial_; }
+
+  // A texture of an image file may hold its pixels only while it is shown.
+  // prefetchPixels() starts getting them ready for a draw (nothing when they
+  // are); releasePixels() lets them go until the next draw brings them back,
+  // false when it cannot (pixels given from memory, or still being decoded).
+  virtual void prefetchPixels() const {}
+  virtual bool releasePixels() { return false; }
+  // While nothing moves: lets go of pixels a backend drew only through
+  // copies made from them (scaled and tinted ahead), keeping those copies;
+  // the pixels are decoded again the moment a draw needs them. False when
+  // the texture keeps them.
+  virtual bool trimPixels() { return false; }
+  [[nodiscard]] virtual bool holdsPixels() const { return true; }
 
  private:
   static uint64_t nextSerial() {
@@ -145,6 +159,18 @@ class EventSource {
   // Waits at most timeoutSeconds (0: just poll; negative: forever) for the
   // next event.
   [[nodiscard]] virtual std::optional<InputEvent> waitEvent(double timeoutSeconds) = 0;
+
+  // A source that really sleeps calls the handler once a wait has lasted
+  // `seconds` with at least as long again to go (a queue that never waits
+  // does not).
+  void setIdleHandler(double seconds, std::function<void()> handler) {
+    idleAfterSeconds_ = seconds;
+    idleHandler_ = std::move(handler);
+  }
+
+ protected:
+  double idleAfterSeconds_ = 0.0;
+  std::function<void()> idleHandler_;
 };
 
 // One backend instance: what the application runs on.

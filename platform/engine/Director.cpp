@@ -157,6 +157,13 @@ void Director::step(float dt) {
     if (needsRedraw_) drawFrame();
   }
   AutoreleasePool::instance().drain();
+  releaseUnusedTexturePixels();
+}
+
+void Director::releaseUnusedTexturePixels() {
+  const SpriteFrameCache& frames = SpriteFrameCache::instance();
+  TextureCache::instance().releaseUnusedPixels(
+      [&frames](const Texture& texture) { return frames.unusedFrameReferences(texture); });
 }
 
 void Director::drawFrame() {

@@ -70,6 +70,8 @@ class Director {
   // when needed, then the autorelease pool is drained.
   void step(float dt);
   // Draws now when there is a scene and a renderer, needed or not.
+  // The pixels of textures nothing shows any more go (a menu closed).
+  void releaseUnusedTexturePixels();
   void drawFrame();
   [[nodiscard]] long framesDrawn() const { return framesDrawn_; }
   // Something on stage changed: the next step draws.

@@ -35,6 +35,7 @@ void Renderer::render(Node& scene, RenderBackend& backend, const View& view, Col
   frame_.reset(backend.drawableSize(), clearColor);
 
   visit(scene, Mat4::identity(), Inherited{});
+  prefetchTextures();
 
   const std::optional<std::vector<PixelRect>> damage = damageSinceLastFrame();
   if (damage) {
@@ -70,6 +71,17 @@ std::optional<std::vector<PixelRect>> Renderer::damageSinceLastFrame() const {
   const double frameArea = static_cast<double>(frame_.size.width) * static_cast<double>(frame_.size.height);
   if (static_cast<double>(damaged) > kMostOfTheFrame * frameArea) return std::nullopt;
   return damage;
+}
+
+void Renderer::prefetchTextures() const {
+  // Every texture the frame shows, so those without pixels decode side by
+  // side before the first draw waits for one.
+  const Texture* last = nullptr;
+  for (const RenderCommand& command : frame_.commands) {
+    if (command.texture == nullptr || command.texture == last) continue;
+    last = command.texture;
+    command.texture->prefetchPixels();
+  }
 }
 
 void Renderer::drawCommands(const std::optional<PixelRect>& clip) {

@@ -63,6 +63,7 @@ class Renderer {
   void appendGrid(const Mat4& transform, const Rect& rect, const QuadUV& uv, Color4B color);
   // The rectangles to redraw, or nullopt for the whole frame.
   [[nodiscard]] std::optional<std::vector<PixelRect>> damageSinceLastFrame() const;
+  void prefetchTextures() const;
   // The commands whose bounds meet the clip (all without one), batched.
   void drawCommands(const std::optional<PixelRect>& clip);
   void flush();

@@ -88,11 +88,13 @@ std::optional<SpriteFrameCache::Sheet> SpriteFrameCache::readSheet(const std::st
   const bool textureWasCached = textures.textureForKey(texturePath) != nullptr;
   std::shared_ptr<Texture> texture = textures.addImage(texturePath);
   if (!texture) return refuse("its texture " + description->texture + " could not be loaded");
+  // Sheets are loaded ahead of the scenes that show them.
+  texture->prefetchPixels();
   const auto dropTexture = [&] {
     if (!textureWasCached) textures.removeTextureForKey(texturePath);
   };
 
-  Sheet sheet{plist, fullPath, {}};
+  Sheet sheet{plist, fullPath, texture.get(), {}};
   for (const auto& frame : description->frames) {
     if (!fitsInTexture(frame, *texture)) {
       dropTexture();
@@ -144,6 +146,20 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
 void SpriteFrameCache::removeSpriteFrames() {
   sheets_.clear();
   frames_.clear();
+}
+
+long SpriteFrameCache::unusedFrameReferences(const Texture& texture) const {
+  long references = 0;
+  for (const Sheet& sheet : sheets_) {
+    if (sheet.texture != &texture) continue;
+    for (const auto& [name, frame] : sheet.frames) {
+      // The sheet holds each frame, and the name's entry the frame shown.
+      const auto shown = frames_.find(name);
+      const long cached = shown != frames_.end() && shown->second.frame == frame ? 2 : 1;
+      if (frame.use_count() == cached) ++references;
+    }
+  }
+  return references;
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {

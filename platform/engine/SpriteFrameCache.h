@@ -32,6 +32,9 @@ class SpriteFrameCache {
   void removeSpriteFrames();
   [[nodiscard]] bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
   [[nodiscard]] size_t frameCount() const { return frames_.size(); }
+  // The references to the texture that only this cache holds: those of the
+  // frames of loaded sheets that nothing outside the cache holds.
+  [[nodiscard]] long unusedFrameReferences(const Texture& texture) const;
 
   SpriteFrameCache(const SpriteFrameCache&) = delete;
   SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
@@ -40,6 +43,7 @@ class SpriteFrameCache {
   struct Sheet {
     std::string name;      // as the game named it
     std::string fullPath;
+    const Texture* texture = nullptr;  // every frame's
     std::map<std::string, std::shared_ptr<SpriteFrame>> frames;
   };
   struct Entry {

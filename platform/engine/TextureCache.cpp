@@ -75,4 +75,21 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
+int TextureCache::releaseUnusedPixels(const std::function<long(const Texture&)>& otherCaches) {
+  int released = 0;
+  for (const auto& entry : textures_) {
+    if (!entry.second->holdsPixels() || entry.second.use_count() > 1 + otherCaches(*entry.second)) continue;
+    if (entry.second->releasePixels()) ++released;
+  }
+  return released;
+}
+
+int TextureCache::trimPixels() {
+  int trimmed = 0;
+  for (const auto& entry : textures_) {
+    if (entry.second->trimPixels()) ++trimmed;
+  }
+  return trimmed;
+}
+
 }  // namespace engine

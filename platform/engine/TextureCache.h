@@ -7,6 +7,7 @@
 // another backend drops the cache by itself.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,13 @@ class TextureCache {
   // Drops every texture nobody else holds.
   void removeUnusedTextures();
   void removeAllTextures();
+  // Lets go of the pixels of every texture nothing shows: held by none but
+  // this cache and the otherCaches(texture) references of other caches (the
+  // sprite frames of loaded sheets). A draw brings them back. The count of
+  // textures that let go.
+  int releaseUnusedPixels(const std::function<long(const Texture&)>& otherCaches);
+  // Every texture trims its pixels (Texture::trimPixels); the count that did.
+  int trimPixels();
   [[nodiscard]] size_t textureCount() const { return textures_.size(); }
 
   // Format asked of new textures; RGBA8888 at start.

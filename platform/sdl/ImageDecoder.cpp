@@ -1,6 +1,7 @@
 #include "platform/sdl/ImageDecoder.h"
 
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -17,6 +19,9 @@ namespace sdl {
 namespace {
 
 constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+#if defined(__GLIBC__)
+constexpr int kMapFromBytes = 256 * 1024;
+#endif
 // Larger than any texture the renderers take.
 constexpr uint32_t kLargestSide = 1u << 15;
 
@@ -33,9 +38,46 @@ void giveBackFreedMemory() {
 #endif
 }
 
+// libpng's byte order of an ARGB8888 word in memory.
+constexpr png_uint_32 kArgbInMemory = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+
+enum class PngDecode { Written, NotTaken, Failed };
+
+// An 8-bit PNG straight into the target's rows, with no copy of the image in
+// between. NotTaken: not such a PNG (16-bit samples, whose conversion
+// libpng would do otherwise than SDL_image), for SDL_image to read.
+PngDecode decodePngInto(const std::string& path, const PixelTarget& target) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return PngDecode::NotTaken;
+  if ((image.format & PNG_FORMAT_FLAG_LINEAR) != 0) {
+    png_image_free(&image);
+    return PngDecode::NotTaken;
+  }
+  if (image.width != static_cast<png_uint_32>(target.width) || image.height != static_cast<png_uint_32>(target.height)) {
+    png_image_free(&image);
+    return PngDecode::Failed;
+  }
+  image.format = kArgbInMemory;
+  // Frees the image whatever the outcome.
+  const int written = png_image_finish_read(&image, nullptr, target.pixels, target.pitch, nullptr);
+  return written != 0 ? PngDecode::Written : PngDecode::Failed;
+}
+
+// Textures' pixels are large blocks that come and go (a sheet is let go
+// while nothing shows it). glibc raises its mmap threshold past each such
+// block freed, after which the next ones come from the heap and stay there;
+// a fixed threshold keeps them mapped, so freeing one gives it back at once.
+void keepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, kMapFromBytes); });
+#endif
+}
+
 }  // namespace
 
-ImageDecoder::ImageDecoder(int workers) : workerCount_(std::max(1, workers)) {}
+ImageDecoder::ImageDecoder(int workers) : workerCount_(std::max(1, workers)) { keepLargeBlocksMapped(); }
 
 ImageDecoder::~ImageDecoder() {
   {
@@ -124,7 +166,10 @@ SurfacePtr ImageDecoder::decodeNow(const std::string& path) {
 }
 
 bool ImageDecoder::decodeIntoNow(const std::string& path, const PixelTarget& target) {
-  if (path.empty() || target.pixels == nullptr) return false;
+  if (path.empty() || target.pixels == nullptr || target.pitch < target.width * 4) return false;
+  if (const PngDecode png = decodePngInto(path, target); png != PngDecode::NotTaken) {
+    return png == PngDecode::Written;
+  }
   SurfacePtr loaded(IMG_Load(path.c_str()));
   if (!loaded || loaded->w != target.width || loaded->h != target.height) return false;
   // Direct colour converts in one pass; palettes and colour keys go through

@@ -1,7 +1,8 @@
-// Decodes image files to ARGB8888 surfaces (the one format our textures use)
-// on a few worker threads, so sheets inflate side by side while the main
-// thread goes on building the scene. A texture waits for its surface only
-// when it is first drawn. The PNG header gives the size without decoding.
+// Decodes image files to ARGB8888 (the one format our textures use) on a few
+// worker threads, so sheets inflate side by side while the main thread goes
+// on building the scene. A texture waits for its pixels only when it is
+// first drawn. 8-bit PNGs go through libpng straight into their target; the
+// PNG header gives the size without decoding.
 #pragma once
 
 #include "platform/sdl/SdlHandles.h"

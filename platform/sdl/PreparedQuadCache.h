@@ -41,6 +41,8 @@ class PreparedQuadCache {
   // The entry for key, made on a miss; empty when it cannot be made or would
   // not fit the budget (draw uncached then). Needs a streaming source texture.
   [[nodiscard]] std::optional<Prepared> find(SDL_Renderer* renderer, const Key& key);
+  // Whether find(key) would hit, without touching the order of use.
+  [[nodiscard]] bool contains(const Key& key) const { return index_.contains(key); }
   // Drops every entry made from source.
   void forget(SDL_Texture* source);
   void clear();

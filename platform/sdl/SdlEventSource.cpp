@@ -24,6 +24,14 @@ bool SdlEventSource::nextSdlEvent(SDL_Event& event, double timeoutSeconds, Uint6
 }
 
 std::optional<engine::InputEvent> SdlEventSource::waitEvent(double timeoutSeconds) {
+  const bool longWait = timeoutSeconds < 0 || timeoutSeconds >= 2.0 * idleAfterSeconds_;
+  if (!idleHandler_ || idleAfterSeconds_ <= 0 || !longWait) return waitFor(timeoutSeconds);
+  if (auto event = waitFor(idleAfterSeconds_)) return event;
+  idleHandler_();
+  return waitFor(timeoutSeconds < 0 ? -1.0 : timeoutSeconds - idleAfterSeconds_);
+}
+
+std::optional<engine::InputEvent> SdlEventSource::waitFor(double timeoutSeconds) {
   if (!runtime_.ready()) return std::nullopt;
   // Whole milliseconds, rounded up so a short wait still waits; a day at most.
   const double clamped = std::min(timeoutSeconds, 86400.0);

@@ -22,9 +22,11 @@ class SdlEventSource final : public engine::EventSource {
   SdlEventSource(const SdlEventSource&) = delete;
   SdlEventSource& operator=(const SdlEventSource&) = delete;
 
+  // A long wait calls the idle handler after its first stretch.
   [[nodiscard]] std::optional<engine::InputEvent> waitEvent(double timeoutSeconds) override;
 
  private:
+  [[nodiscard]] std::optional<engine::InputEvent> waitFor(double timeoutSeconds);
   [[nodiscard]] bool nextSdlEvent(SDL_Event& event, double timeoutSeconds, Uint64 deadline);
   void refreshSizes();
 

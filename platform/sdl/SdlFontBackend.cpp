@@ -25,13 +25,19 @@ std::optional<int> SdlFontBackend::pixelSizeFor(float size) {
 TTF_Font* SdlFontBackend::font(const std::string& fontPath, float size) {
   const auto pixels = pixelSizeFor(size);
   if (!pixels || fontPath.empty() || !runtime_.ready()) return nullptr;
-  auto key = std::make_pair(fontPath, *pixels);
-  if (auto found = fonts_.find(key); found != fonts_.end()) return found->second.get();
+  if (auto found = fonts_.find(fontPath); found != fonts_.end()) {
+    OpenFont& open = found->second;
+    if (open.pixelSize != *pixels) {
+      if (TTF_SetFontSize(open.font.get(), *pixels) != 0) return nullptr;
+      open.pixelSize = *pixels;
+    }
+    return open.font.get();
+  }
   // Not cached on failure: a file that appears later is picked up.
   FontPtr opened(TTF_OpenFont(fontPath.c_str(), *pixels));
   if (!opened) return nullptr;
   TTF_Font* raw = opened.get();
-  fonts_.emplace(std::move(key), std::move(opened));
+  fonts_.emplace(fontPath, OpenFont{std::move(opened), *pixels});
   return raw;
 }
 

@@ -1,6 +1,8 @@
-// The engine's FontBackend over SDL_ttf. Each (file, pixel size) is opened
-// once and kept open for the backend's life. Measuring asks SDL_ttf for the
-// size only; rendering gives white, anti-aliased text on transparent pixels.
+// The engine's FontBackend over SDL_ttf. Each file is opened once and kept
+// open for the backend's life, set to the size each call asks for (a face
+// and its shaping tables for every size would cost far more memory than
+// switching). Measuring asks SDL_ttf for the size only; rendering gives
+// white, anti-aliased text on transparent pixels.
 //
 // Sizes are in pixels and rounded to the nearest whole pixel (at least 1):
 // SDL_ttf opens whole sizes, and rounding keeps a shrinking label from
@@ -15,7 +17,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
 
 namespace sdl {
 
@@ -45,7 +46,11 @@ class SdlFontBackend final : public engine::FontBackend {
   [[nodiscard]] TTF_Font* font(const std::string& fontPath, float size);
 
   SdlRuntime runtime_;  // first: fonts close before SDL_ttf shuts down
-  std::map<std::pair<std::string, int>, FontPtr> fonts_;
+  struct OpenFont {
+    FontPtr font;
+    int pixelSize = 0;  // set now
+  };
+  std::map<std::string, OpenFont> fonts_;
   long renderCount_ = 0;
 };
 

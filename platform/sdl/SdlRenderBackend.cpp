@@ -66,6 +66,11 @@ namespace {
 
 using AxisAlignedQuad = SdlRenderBackend::AxisAlignedQuad;
 
+SDL_Rect quadTarget(const AxisAlignedQuad& quad) {
+  return {static_cast<int>(quad.min.x), static_cast<int>(quad.min.y), static_cast<int>(quad.max.x - quad.min.x),
+          static_cast<int>(quad.max.y - quad.min.y)};
+}
+
 bool sameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 std::optional<AxisAlignedQuad> axisAlignedQuad(std::span<const SDL_Vertex> vertices) {
@@ -341,14 +346,14 @@ void SdlRenderBackend::drawTexturedTriangles(SDL_Texture* texture, engine::Blend
   drawRunUpTo(all.size());
 }
 
-bool SdlRenderBackend::drawPreparedQuad(SDL_Texture* texture, const AxisAlignedQuad& quad,
-                                        engine::BlendMode blend) {
+std::optional<PreparedQuadCache::Key> SdlRenderBackend::preparedQuadKey(SDL_Texture* texture,
+                                                                       const AxisAlignedQuad& quad) {
   if (quad.uvMin.x < 0.0f || quad.uvMin.y < 0.0f || quad.uvMax.x > 1.0f || quad.uvMax.y > 1.0f) {
-    return false;
+    return std::nullopt;
   }
   int textureWidth = 0;
   int textureHeight = 0;
-  if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0) return false;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0) return std::nullopt;
   // The rectangles SDL's software renderer copies for such a quad (truncated
   // as it does), so both draw the same pixels.
   const float width = static_cast<float>(textureWidth);
@@ -358,20 +363,38 @@ bool SdlRenderBackend::drawPreparedQuad(SDL_Texture* texture, const AxisAlignedQ
   source.y = static_cast<int>(quad.uvMin.y * height);
   source.w = static_cast<int>(quad.uvMax.x * width - static_cast<float>(source.x));
   source.h = static_cast<int>(quad.uvMax.y * height - static_cast<float>(source.y));
-  const SDL_Rect target{static_cast<int>(quad.min.x), static_cast<int>(quad.min.y),
-                        static_cast<int>(quad.max.x - quad.min.x), static_cast<int>(quad.max.y - quad.min.y)};
-  if (source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) return false;
+  const SDL_Rect target = quadTarget(quad);
+  if (source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) return std::nullopt;
   const SDL_Color& c = quad.color;
   const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
   // An unscaled, untinted copy is already a plain blit.
-  if (untinted && source.w == target.w && source.h == target.h) return false;
+  if (untinted && source.w == target.w && source.h == target.h) return std::nullopt;
+  return PreparedQuadCache::Key{texture, source, target.w, target.h, c};
+}
 
-  const PreparedQuadCache::Key key{texture, source, target.w, target.h, c};
-  const std::optional<PreparedQuadCache::Prepared> prepared = context_->preparedQuads.find(sdlRenderer(), key);
+bool SdlRenderBackend::drawPreparedQuad(SDL_Texture* texture, const AxisAlignedQuad& quad,
+                                        engine::BlendMode blend) {
+  const std::optional<PreparedQuadCache::Key> key = preparedQuadKey(texture, quad);
+  if (!key) return false;
+  const SDL_Rect target = quadTarget(quad);
+  const std::optional<PreparedQuadCache::Prepared> prepared = context_->preparedQuads.find(sdlRenderer(), *key);
   if (!prepared) return false;
   const bool replaces = blend == engine::BlendMode::Alpha && prepared->opaque;
   SDL_SetTextureBlendMode(prepared->texture, replaces ? SDL_BLENDMODE_NONE : sdlBlendMode(blend));
   return SDL_RenderCopy(sdlRenderer(), prepared->texture, nullptr, &target) == 0;
+}
+
+// The flattened vertices are all quads drawn from prepared copies already made.
+bool SdlRenderBackend::drawsFromCopiesOnly(SDL_Texture* texture) const {
+  if (!software_ || context_->preparedQuads.budget() == 0 || vertexBuffer_.size() % 6 != 0) return false;
+  const std::span<const SDL_Vertex> all(vertexBuffer_);
+  for (size_t first = 0; first < all.size(); first += 6) {
+    const std::optional<AxisAlignedQuad> quad = axisAlignedQuad(all.subspan(first, 6));
+    if (!quad) return false;
+    const std::optional<PreparedQuadCache::Key> key = preparedQuadKey(texture, *quad);
+    if (!key || !context_->preparedQuads.contains(*key)) return false;
+  }
+  return true;
 }
 
 void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
@@ -381,8 +404,9 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
   SDL_Renderer* renderer = sdlRenderer();
   const SDL_BlendMode mode = sdlBlendMode(blend);
   SDL_Texture* sdlTexture = nullptr;
+  const SdlTexture* own = nullptr;
   if (texture != nullptr) {
-    const auto* own = dynamic_cast<const SdlTexture*>(texture);
+    own = dynamic_cast<const SdlTexture*>(texture);
     // A texture of another renderer cannot be drawn here.
     if (own == nullptr || !own->belongsTo(context_.get())) return;
     sdlTexture = own->sdlTexture();
@@ -393,6 +417,7 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
   SDL_SetRenderDrawBlendMode(renderer, mode);
   // A bad index spoils the whole call, as it would in SDL.
   if (!flattenVertices(vertices, indices) || vertexBuffer_.empty()) return;
+  if (own != nullptr && own->isTrimmed() && !drawsFromCopiesOnly(sdlTexture)) own->restorePixels();
   if (software_ && sdlTexture != nullptr && context_->preparedQuads.budget() > 0) {
     drawTexturedTriangles(sdlTexture, blend);
     return;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/engine/Backend.h"
+#include "platform/sdl/PreparedQuadCache.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlRuntime.h"
 
@@ -24,7 +25,6 @@
 namespace sdl {
 
 class Window;
-struct ImageSize;
 
 class SdlRenderBackend final : public engine::RenderBackend {
  public:
@@ -83,8 +83,6 @@ class SdlRenderBackend final : public engine::RenderBackend {
   // SDL_TextureAccess of new textures.
   [[nodiscard]] int textureAccess() const;
   [[nodiscard]] bool fitsInTexture(int width, int height) const;
-  [[nodiscard]] std::shared_ptr<engine::Texture> decodedIntoTexture(const std::string& fullPath,
-                                                                    const ImageSize& size);
   [[nodiscard]] std::shared_ptr<engine::Texture> textureFromArgb(const void* pixels, int pitch,
                                                                  int width, int height);
   bool prepareFrameTarget();
@@ -99,6 +97,10 @@ class SdlRenderBackend final : public engine::RenderBackend {
   bool flattenVertices(std::span<const engine::Vertex> vertices, std::span<const int> indices);
   // Software renderer: the flattened vertices, quads from prepared textures.
   void drawTexturedTriangles(SDL_Texture* texture, engine::BlendMode blend);
+  // The prepared copy a quad of the texture is drawn from; none when it is drawn as triangles.
+  [[nodiscard]] static std::optional<PreparedQuadCache::Key> preparedQuadKey(SDL_Texture* texture,
+                                                                             const AxisAlignedQuad& quad);
+  [[nodiscard]] bool drawsFromCopiesOnly(SDL_Texture* texture) const;
   // False when the quad cannot be drawn prepared (draw it as triangles then).
   bool drawPreparedQuad(SDL_Texture* texture, const AxisAlignedQuad& quad, engine::BlendMode blend);
 

@@ -29,32 +29,36 @@ struct SdlRenderBackend::Context {
 };
 
 // A texture of one renderer. Destroying it after its renderer is harmless.
-// A texture loaded from a file knows its size at once while the decoder
-// fills in its pixels; the first draw (sdlTexture()) waits for them.
+// A texture of an image file knows its size from the file's header at once;
+// its pixels are decoded on a worker when it is prefetched, or on the first
+// draw (sdlTexture()), which waits for them. releasePixels() lets them go
+// until the next draw decodes them again.
 class SdlTexture final : public engine::Texture {
  public:
   SdlTexture(std::weak_ptr<SdlRenderBackend::Context> owner, SDL_Texture* texture, int width,
              int height)
       : owner_(std::move(owner)), texture_(texture), width_(width), height_(height) {}
-  // A locked streaming texture the decoder writes into.
-  SdlTexture(std::weak_ptr<SdlRenderBackend::Context> owner, SDL_Texture* locked, std::future<bool> written,
-             std::string path, int width, int height)
-      : owner_(std::move(owner)), written_(std::move(written)), path_(std::move(path)), texture_(locked),
-        width_(width), height_(height) {}
-  // Pixels decoded to a surface: the texture (of the given SDL_TextureAccess)
-  // is made when first drawn.
-  SdlTexture(std::weak_ptr<SdlRenderBackend::Context> owner, std::future<SurfacePtr> pixels,
-             std::string path, int access, int width, int height)
-      : owner_(std::move(owner)), pixels_(std::move(pixels)), path_(std::move(path)), access_(access),
-        width_(width), height_(height) {}
+  // An image file of the given size; access is the SDL_TextureAccess of its
+  // texture (streaming ones are decoded straight into their pixels).
+  SdlTexture(std::weak_ptr<SdlRenderBackend::Context> owner, std::string path, int access, int width, int height)
+      : owner_(std::move(owner)), path_(std::move(path)), access_(access), width_(width), height_(height) {}
   ~SdlTexture() override;
   SdlTexture(const SdlTexture&) = delete;
   SdlTexture& operator=(const SdlTexture&) = delete;
 
   [[nodiscard]] int width() const override { return width_; }
   [[nodiscard]] int height() const override { return height_; }
-  // Waits for pending pixels (main thread). Null when they could not be
-  // decoded (logged once) or the renderer is gone.
+  void prefetchPixels() const override;
+  bool releasePixels() override;
+  // A decoded streaming texture hands its pages back to the system; the
+  // texture itself (and the prepared copies made from it) stays.
+  bool trimPixels() override;
+  [[nodiscard]] bool isTrimmed() const { return trimmed_; }
+  // Decodes the pixels of a trimmed texture again, here and now.
+  void restorePixels() const;
+  [[nodiscard]] bool holdsPixels() const override { return texture_ != nullptr || isPending(); }
+  // Decodes or waits for pending pixels (main thread). Null when they could
+  // not be decoded (logged once) or the renderer is gone.
   [[nodiscard]] SDL_Texture* sdlTexture() const;
   [[nodiscard]] bool isPending() const { return written_.valid() || pixels_.valid(); }
   [[nodiscard]] bool belongsTo(const SdlRenderBackend::Context* context) const {
@@ -62,15 +66,20 @@ class SdlTexture final : public engine::Texture {
   }
 
  private:
+  [[nodiscard]] bool isReloadable() const { return !path_.empty(); }
+  void startDecoding() const;
   SDL_Texture* finishWritten() const;
   SDL_Texture* uploadPixels() const;
+  void destroyTexture() const;
 
   std::weak_ptr<SdlRenderBackend::Context> owner_;
-  mutable std::future<bool> written_;        // valid until the first sdlTexture()
-  mutable std::future<SurfacePtr> pixels_;   // likewise
-  std::string path_;
+  mutable std::future<bool> written_;        // a streaming texture being decoded into
+  mutable std::future<SurfacePtr> pixels_;   // pixels being decoded for a static one
+  std::string path_;                         // empty: pixels given, not reloadable
   int access_ = SDL_TEXTUREACCESS_STATIC;
   mutable SDL_Texture* texture_ = nullptr;
+  mutable bool undecodable_ = false;         // logged once, never tried again
+  mutable bool trimmed_ = false;             // the texture's pages were given back
   int width_;
   int height_;
 };

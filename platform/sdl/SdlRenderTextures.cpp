@@ -5,7 +5,14 @@
 #include "platform/sdl/SdlRenderBackend.h"
 #include "platform/sdl/SdlRenderContext.h"
 
+#include <chrono>
+#include <cstdint>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace sdl {
 
@@ -21,18 +28,101 @@ SDL_Texture* uploadArgb(SDL_Renderer* renderer, int access, const void* pixels, 
   return texture.release();
 }
 
+// The whole pages within the block go back to the system and read as zeros
+// until written again; the block stays allocated.
+bool givePagesBack(void* block, size_t bytes) {
+#if defined(__linux__)
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (start + page - 1) / page * page;
+  const uintptr_t end = (start + bytes) / page * page;
+  if (end <= first) return false;
+  return madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED) == 0;
+#else
+  static_cast<void>(block);
+  static_cast<void>(bytes);
+  return false;
+#endif
+}
+
 }  // namespace
 
-SdlTexture::~SdlTexture() {
+SdlTexture::~SdlTexture() { destroyTexture(); }
+
+void SdlTexture::destroyTexture() const {
   // A decoder still writing into the texture finishes first.
   if (written_.valid()) written_.wait();
+  written_ = {};
+  pixels_ = {};
   if (auto owner = owner_.lock(); owner && texture_ != nullptr) {
     owner->preparedQuads.forget(texture_);
     SDL_DestroyTexture(texture_);
   }
+  texture_ = nullptr;
+  trimmed_ = false;
+}
+
+void SdlTexture::prefetchPixels() const {
+  if (isReloadable() && texture_ == nullptr && !isPending() && !undecodable_) startDecoding();
+}
+
+bool SdlTexture::releasePixels() {
+  if (!isReloadable() || (texture_ == nullptr && !isPending())) return false;
+  const auto ready = [](const auto& future) {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  };
+  if ((written_.valid() && !ready(written_)) || (pixels_.valid() && !ready(pixels_))) return false;
+  if (written_.valid() && texture_ != nullptr) SDL_UnlockTexture(texture_);
+  destroyTexture();
+  return true;
+}
+
+bool SdlTexture::trimPixels() {
+  if (!isReloadable() || access_ != SDL_TEXTUREACCESS_STREAMING || texture_ == nullptr || isPending() || trimmed_) {
+    return false;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+  trimmed_ = givePagesBack(pixels, static_cast<size_t>(pitch) * static_cast<size_t>(height_));
+  SDL_UnlockTexture(texture_);
+  return trimmed_;
+}
+
+void SdlTexture::restorePixels() const {
+  if (!trimmed_ || texture_ == nullptr) return;
+  trimmed_ = false;
+  PixelTarget target{nullptr, 0, width_, height_};
+  if (SDL_LockTexture(texture_, nullptr, &target.pixels, &target.pitch) != 0) return;
+  if (!ImageDecoder::decodeIntoNow(path_, target)) engine::log("sdl: image %s could not be decoded", path_.c_str());
+  SDL_UnlockTexture(texture_);
+}
+
+void SdlTexture::startDecoding() const {
+  const auto owner = owner_.lock();
+  if (!owner) return;
+  if (access_ != SDL_TEXTUREACCESS_STREAMING) {
+    pixels_ = owner->decoder.decode(path_);
+    return;
+  }
+  // A streaming texture's pixels are plain memory: the worker writes the
+  // decoded rows there, with no copy of the image in between.
+  TexturePtr texture(
+      SDL_CreateTexture(owner->renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_));
+  PixelTarget target{nullptr, 0, width_, height_};
+  if (!texture || SDL_LockTexture(texture.get(), nullptr, &target.pixels, &target.pitch) != 0) {
+    engine::log("sdl: the renderer refused the %dx%d image %s", width_, height_, path_.c_str());
+    undecodable_ = true;
+    return;
+  }
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  written_ = owner->decoder.decodeInto(path_, target);
+  texture_ = texture.release();
 }
 
 SDL_Texture* SdlTexture::sdlTexture() const {
+  if (!isPending() && texture_ == nullptr) prefetchPixels();
   if (written_.valid()) return finishWritten();
   if (pixels_.valid()) return uploadPixels();
   return texture_;
@@ -48,6 +138,7 @@ SDL_Texture* SdlTexture::finishWritten() const {
   SDL_UnlockTexture(texture_);
   if (!written) {
     engine::log("sdl: image %s could not be decoded", path_.c_str());
+    undecodable_ = true;
     SDL_DestroyTexture(texture_);
     texture_ = nullptr;
   }
@@ -61,12 +152,14 @@ SDL_Texture* SdlTexture::uploadPixels() const {
   if (!owner) return nullptr;
   if (!pixels || pixels->w != width_ || pixels->h != height_ || SDL_LockSurface(pixels.get()) != 0) {
     engine::log("sdl: image %s could not be decoded", path_.c_str());
+    undecodable_ = true;
     return nullptr;
   }
   texture_ = uploadArgb(owner->renderer.get(), access_, pixels->pixels, pixels->pitch, width_, height_);
   SDL_UnlockSurface(pixels.get());
   if (texture_ == nullptr) {
     engine::log("sdl: the renderer refused the %dx%d image %s", width_, height_, path_.c_str());
+    undecodable_ = true;
   }
   return texture_;
 }
@@ -91,11 +184,9 @@ std::shared_ptr<engine::Texture> SdlRenderBackend::textureFromArgb(const void* p
 std::shared_ptr<engine::Texture> SdlRenderBackend::loadTexture(const std::string& fullPath) {
   if (fullPath.empty()) return nullptr;
   if (const auto size = ImageDecoder::pngSize(fullPath)) {
-    // Decoded on a worker meanwhile; the first draw waits for the pixels.
+    // Decoded when first prefetched or drawn.
     if (!fitsInTexture(size->width, size->height)) return nullptr;
-    if (textureAccess() == SDL_TEXTUREACCESS_STREAMING) return decodedIntoTexture(fullPath, *size);
-    return std::make_shared<SdlTexture>(context_, context_->decoder.decode(fullPath), fullPath,
-                                        textureAccess(), size->width, size->height);
+    return std::make_shared<SdlTexture>(context_, fullPath, textureAccess(), size->width, size->height);
   }
   // Other formats, decoded here.
   const SurfacePtr argb = ImageDecoder::decodeNow(fullPath);
@@ -103,21 +194,6 @@ std::shared_ptr<engine::Texture> SdlRenderBackend::loadTexture(const std::string
   auto texture = textureFromArgb(argb->pixels, argb->pitch, argb->w, argb->h);
   SDL_UnlockSurface(argb.get());
   return texture;
-}
-
-// A streaming texture's pixels are plain memory: the worker writes the
-// decoded rows there, with no copy of the image in between.
-std::shared_ptr<engine::Texture> SdlRenderBackend::decodedIntoTexture(const std::string& fullPath,
-                                                                      const ImageSize& size) {
-  TexturePtr texture(
-      SDL_CreateTexture(sdlRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width, size.height));
-  PixelTarget target{nullptr, 0, size.width, size.height};
-  if (!texture || SDL_LockTexture(texture.get(), nullptr, &target.pixels, &target.pitch) != 0) return nullptr;
-  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  std::future<bool> written = context_->decoder.decodeInto(fullPath, target);
-  return std::make_shared<SdlTexture>(context_, texture.release(), std::move(written), fullPath, size.width,
-                                      size.height);
 }
 
 std::shared_ptr<engine::Texture> SdlRenderBackend::createTexture(const engine::Image& image) {

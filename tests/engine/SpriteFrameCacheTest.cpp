@@ -239,3 +239,45 @@ TEST_F(SpriteFrameCacheTest, ADamagedOrForeignSheetIsRefusedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the director does after every step.
+int releaseUnusedPixels() {
+  const SpriteFrameCache& frames = SpriteFrameCache::instance();
+  return TextureCache::instance().releaseUnusedPixels(
+      [&frames](const engine::Texture& texture) { return frames.unusedFrameReferences(texture); });
+}
+
+}  // namespace
+
+TEST_F(SpriteFrameCacheTest, ASheetsPixelsStayWhileAnythingHoldsItsFramesOrTextureAndGoAfter) {
+  ASSERT_TRUE(cache_.addSpriteFramesWithFile("faces/cardsNew.plist"));
+  ASSERT_TRUE(cache_.addSpriteFramesWithFile("menu.plist"));
+  const engine::Texture* faces = TextureCache::instance().textureForKey(res_.file("res/faces/cardsNew.png")).get();
+  const engine::Texture* menu = TextureCache::instance().textureForKey(res_.file("menu.png")).get();
+  ASSERT_TRUE(faces && menu);
+  EXPECT_EQ(cache_.unusedFrameReferences(*faces), 3);
+  EXPECT_EQ(cache_.unusedFrameReferences(*menu), 1);
+  // Loading a sheet starts getting its pixels ready.
+  EXPECT_TRUE(faces->holdsPixels());
+  EXPECT_TRUE(menu->holdsPixels());
+
+  // A frame held (by a sprite, say) keeps its sheet's pixels; the other sheet's go.
+  auto shown = cache_.spriteFrameByName("h2.png");
+  EXPECT_EQ(releaseUnusedPixels(), 1);
+  EXPECT_TRUE(faces->holdsPixels());
+  EXPECT_FALSE(menu->holdsPixels());
+  // So does the texture held on its own.
+  auto texture = shown->texture;
+  shown.reset();
+  EXPECT_EQ(releaseUnusedPixels(), 0);
+  EXPECT_TRUE(faces->holdsPixels());
+
+  // Nothing but the caches left: the pixels go, the sheet and its frames stay.
+  texture.reset();
+  EXPECT_EQ(releaseUnusedPixels(), 1);
+  EXPECT_FALSE(faces->holdsPixels());
+  EXPECT_EQ(cache_.spriteFrameByName("h1.png")->texture.get(), faces);
+  EXPECT_EQ(releaseUnusedPixels(), 0);
+}

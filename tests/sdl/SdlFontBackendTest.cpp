@@ -75,14 +75,23 @@ TEST_F(FontBackend, RendersWhiteTextOnTransparentPixels) {
   EXPECT_GT(clear, 20);
 }
 
-TEST_F(FontBackend, OpensEachFileAndRoundedSizeOnce) {
-  (void)fonts_.measureLine(kFont, 24.0f, "a");
+TEST_F(FontBackend, OpensEachFileOnceWhateverTheSizes) {
+  const auto small = fonts_.measureLine(kFont, 24.0f, "Jogar");
   (void)fonts_.measureLine(kFont, 24.4f, "a");
   (void)fonts_.lineHeight(kFont, 23.6f);
   (void)fonts_.renderLine(kFont, 24.0f, "a");
+  const auto large = fonts_.measureLine(kFont, 48.0f, "Jogar");
   EXPECT_EQ(fonts_.openFontCount(), 1);
-  (void)fonts_.measureLine(kFont, 25.0f, "a");
-  EXPECT_EQ(fonts_.openFontCount(), 2);
+  // Going back and forth between sizes measures and draws as a font opened at each.
+  ASSERT_TRUE(small && large);
+  EXPECT_GT(large->width, small->width * 1.5f);
+  sdl::SdlFontBackend fresh;
+  EXPECT_EQ(fonts_.measureLine(kFont, 24.0f, "Jogar"), fresh.measureLine(kFont, 24.0f, "Jogar"));
+  EXPECT_EQ(fonts_.lineHeight(kFont, 48.0f), fresh.lineHeight(kFont, 48.0f));
+  const engine::Image again = fonts_.renderLine(kFont, 24.0f, "Jogar");
+  const engine::Image first = fresh.renderLine(kFont, 24.0f, "Jogar");
+  EXPECT_EQ(again.width, first.width);
+  EXPECT_EQ(again.rgba, first.rgba);
 }
 
 TEST_F(FontBackend, LineHeightIsTheFontsLineSpacing) {

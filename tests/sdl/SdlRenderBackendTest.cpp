@@ -3,6 +3,7 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
 #include "platform/sdl/HeadlessBackend.h"
+#include "platform/sdl/SdlRenderContext.h"
 #include "platform/sdl/SdlRuntime.h"
 #include "tests/support/EngineLogCapture.h"
 #include "tests/support/TempDir.h"
@@ -361,6 +362,87 @@ TEST_F(TextureFiles, ALoadedPngMayOutliveItsRendererBeforeItIsDrawn) {
   render_.reset();
   EXPECT_EQ(texture->width(), 8);
   texture.reset();  // its pixels may still be decoding; nothing may touch the gone renderer
+}
+
+// A different colour at every pixel, some of them half transparent.
+Image patternImage(int width, int height) {
+  Image image{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(x * 15), static_cast<uint8_t>(y * 15),
+                                           static_cast<uint8_t>(x * y), static_cast<uint8_t>(x < 4 ? 128 : 255)});
+    }
+  }
+  return image;
+}
+
+class TexturePixels : public TextureFiles {
+ protected:
+  // One frame of the texture scaled and tinted (drawn from a prepared copy),
+  // then turned a little (drawn from the texture itself).
+  Image drawn(const engine::Texture& texture, float size) {
+    render_->beginFrame(kBlue);
+    draw(&texture, quad(0, 0, size, size, Color4B{255, 200, 255, 255}));
+    if (turned_) {
+      draw(&texture, {{40, 30, 0, 0, kWhite}, {63, 34, 1, 0, kWhite}, {58, 60, 1, 1, kWhite}});
+    }
+    render_->endFrame();
+    return render_->readPixels();
+  }
+  std::shared_ptr<engine::Texture> load() {
+    const std::string path = dir_.file("pattern.png");
+    EXPECT_TRUE(sdl::savePng(patternImage(64, 64), path));
+    return render_->loadTexture(path);
+  }
+  bool turned_ = false;
+};
+
+TEST_F(TexturePixels, AFilesPixelsComeWithTheFirstDrawGoWhenReleasedAndComeBackAlike) {
+  const auto texture = load();
+  ASSERT_NE(texture, nullptr);
+  EXPECT_FALSE(texture->holdsPixels());
+  turned_ = true;
+  const Image first = drawn(*texture, 48);
+  EXPECT_TRUE(texture->holdsPixels());
+  EXPECT_TRUE(texture->releasePixels());
+  EXPECT_FALSE(texture->holdsPixels());
+  EXPECT_FALSE(texture->releasePixels());
+  EXPECT_EQ(drawn(*texture, 48).rgba, first.rgba);
+  // A prefetch decodes meanwhile; the draw waits for it.
+  ASSERT_TRUE(texture->releasePixels());
+  texture->prefetchPixels();
+  EXPECT_TRUE(texture->holdsPixels());
+  EXPECT_EQ(drawn(*texture, 48).rgba, first.rgba);
+  // Pixels given from memory stay.
+  const auto given = render_->createTexture(patternImage(4, 4));
+  EXPECT_FALSE(given->releasePixels());
+  EXPECT_FALSE(given->trimPixels());
+}
+
+TEST_F(TexturePixels, ATrimmedTextureDrawsFromItsCopiesAndIsDecodedAgainWhenADrawNeedsItsPixels) {
+  const auto texture = load();
+  const auto untrimmed = load();
+  ASSERT_TRUE(texture && untrimmed);
+  const auto& own = dynamic_cast<const sdl::SdlTexture&>(*texture);
+  const Image large = drawn(*texture, 48);
+  ASSERT_TRUE(texture->trimPixels());
+  ASSERT_TRUE(own.isTrimmed());
+  EXPECT_FALSE(texture->trimPixels());
+  // The same quad again comes from its copy: the pixels stay away.
+  EXPECT_EQ(drawn(*texture, 48).rgba, large.rgba);
+  EXPECT_TRUE(own.isTrimmed());
+  // Another size needs the pixels: decoded again, drawn as an untrimmed texture draws.
+  EXPECT_EQ(drawn(*texture, 40).rgba, drawn(*untrimmed, 40).rgba);
+  EXPECT_FALSE(own.isTrimmed());
+  // So does a turned triangle.
+  ASSERT_TRUE(texture->trimPixels());
+  turned_ = true;
+  EXPECT_EQ(drawn(*texture, 48).rgba, drawn(*untrimmed, 48).rgba);
+  EXPECT_FALSE(own.isTrimmed());
+  // Released while trimmed, it is decoded whole on the next draw.
+  ASSERT_TRUE(texture->trimPixels());
+  EXPECT_TRUE(texture->releasePixels());
+  EXPECT_EQ(drawn(*texture, 40).rgba, drawn(*untrimmed, 40).rgba);
 }
 
 TEST_F(TextureFiles, SavePngRefusesMalformedImagesAndUnwritablePaths) {

@@ -19,7 +19,18 @@ class FakeTexture : public engine::Texture {
   // The file it came from, empty for createTexture.
   [[nodiscard]] const std::string& source() const { return source_; }
 
+  // A file's pixels come with a prefetch and go with a release, as a real
+  // backend's would; given pixels always stay.
+  void prefetchPixels() const override { decoded_ = true; }
+  bool releasePixels() override {
+    if (source_.empty() || !decoded_) return false;
+    decoded_ = false;
+    return true;
+  }
+  [[nodiscard]] bool holdsPixels() const override { return source_.empty() || decoded_; }
+
  private:
+  mutable bool decoded_ = false;
   int width_;
   int height_;
   std::string source_;
