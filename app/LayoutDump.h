@@ -27,6 +27,7 @@
 // 1 hearts, 2 clubs, 3 diamonds; free means playable now.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ class LayoutDump final : public engine::EventSource {
              std::string path);
 
   [[nodiscard]] std::optional<engine::InputEvent> waitEvent(double timeoutSeconds) override;
+  void setIdleHandler(double seconds, std::function<void()> handler) override {
+    if (inner_) inner_->setIdleHandler(seconds, std::move(handler));
+  }
 
   // Writes the file now when the text differs from the last one written;
   // false when it could not be written (said once on standard error).

@@ -162,8 +162,8 @@ class EventSource {
 
   // A source that really sleeps calls the handler once a wait has lasted
   // `seconds` with at least as long again to go (a queue that never waits
-  // does not).
-  void setIdleHandler(double seconds, std::function<void()> handler) {
+  // does not); one wrapping another hands it on.
+  virtual void setIdleHandler(double seconds, std::function<void()> handler) {
     idleAfterSeconds_ = seconds;
     idleHandler_ = std::move(handler);
   }

@@ -45,6 +45,9 @@ class HostEventSource final : public engine::EventSource {
   static constexpr int kTapTouchId = engine::kKeyTapTouchId;
 
   [[nodiscard]] std::optional<engine::InputEvent> waitEvent(double timeoutSeconds) override;
+  void setIdleHandler(double seconds, std::function<void()> handler) override {
+    if (inner_) inner_->setIdleHandler(seconds, std::move(handler));
+  }
 
   [[nodiscard]] bool screenshotTaken() const { return screenshotTaken_; }
   // A screenshot was asked for and could not be saved.

@@ -212,3 +212,30 @@ TEST_F(HostEventSourceTest, AScreenshotThatCannotBeWrittenIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source that keeps the idle handler it is given.
+class IdleKeepingSource final : public engine::EventSource {
+ public:
+  std::optional<InputEvent> waitEvent(double) override { return std::nullopt; }
+  void setIdleHandler(double seconds, std::function<void()> handler) override {
+    idleSeconds = seconds;
+    idle = std::move(handler);
+  }
+  double idleSeconds = 0.0;
+  std::function<void()> idle;
+};
+
+}  // namespace
+
+TEST_F(HostEventSourceTest, TheIdleHandlerGoesToTheSourceThatSleeps) {
+  const auto sleeper = std::make_shared<IdleKeepingSource>();
+  host::HostEventSource events(sleeper, *activity_);
+  int called = 0;
+  events.setIdleHandler(1.5, [&] { ++called; });
+  EXPECT_EQ(sleeper->idleSeconds, 1.5);
+  ASSERT_TRUE(sleeper->idle);
+  sleeper->idle();
+  EXPECT_EQ(called, 1);
+}

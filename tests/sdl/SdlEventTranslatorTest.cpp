@@ -257,6 +257,21 @@ TEST_F(EventSourceOnDummyVideo, WaitingForeverReturnsTheFirstEventTheEngineTakes
   EXPECT_EQ(quit->type, Type::Quit);
 }
 
+TEST_F(EventSourceOnDummyVideo, ALongWaitCallsTheIdleHandlerOnceAfterItsFirstStretch) {
+  int idle = 0;
+  source_->setIdleHandler(0.01, [&] { ++idle; });
+  EXPECT_FALSE(source_->waitEvent(0.015).has_value());
+  EXPECT_EQ(idle, 0) << "not twice the stretch to go";
+  EXPECT_FALSE(source_->waitEvent(0.05).has_value());
+  EXPECT_EQ(idle, 1);
+  // An event before the stretch is over ends the wait without it.
+  push(plain(SDL_QUIT));
+  const auto quit = source_->waitEvent(-1);
+  ASSERT_TRUE(quit.has_value());
+  EXPECT_EQ(quit->type, Type::Quit);
+  EXPECT_EQ(idle, 1);
+}
+
 TEST_F(EventSourceOnDummyVideo, ResizingTheWindowReportsTheNewDrawableSize) {
   window_->setSize(400, 240);
   std::optional<InputEvent> resized;
