@@ -14,6 +14,7 @@
 #include "vwlib/vwUtil.h"
 #include "vxLibGames/vxLibraryEntry.h"
 
+#include "platform/engine/LayerColor.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MoveTo.h"
 #include "platform/engine/Settings.h"
@@ -355,10 +356,12 @@ void mainScene::mcsEvScreenRotate() {
 
 void mainScene::mscFixAdPos(float) {
   if (!varAdHouse) return;
-  if (victoryMenu)
-    mscSetAdPos(victoryMenu->gmGetAdPosition());
-  else if (lossMenu)
-    mscSetAdPos(lossMenu->gmGetAdPosition());
+  const engine::LayerColor* panel = victoryMenu ? victoryMenu->varPanel : lossMenu ? lossMenu->varPanel : nullptr;
+  if (!panel) return;
+  // The ad takes the panel's lower half, as wide as the panel at every shape.
+  const float width = panel->contentSize().width;
+  mscFitAdHouse(vxAdSize(width, width * 0.5f));
+  mscSetAdPos(victoryMenu ? victoryMenu->gmGetAdPosition() : lossMenu->gmGetAdPosition());
 }
 
 void mainScene::ADCEVOnCloseAdInterstitial() {

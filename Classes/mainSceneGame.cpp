@@ -197,7 +197,7 @@ void mainScene::msMenuShowVitoria(float) {
                "mscRunVictoryAnimation");
   vxAyInterface::stopLogTimed("NewGame");
   mscShowHouseAd();
-  mscSetAdPos(victoryMenu->gmGetAdPosition());
+  mscFixAdPos(0.0f);
   if (dicaSelec) unschedule(kBlinkKey);
   if (flagTutorial) {
     flagTutorial = false;
@@ -220,7 +220,7 @@ void mainScene::msMenuShowPerdeu() {
   lossMenu->runAction(engine::ScaleTo::create(kLossMenuGrow, 1.0f));
   vxAyInterface::stopLogTimed("NewGame");
   mscShowHouseAd();
-  mscSetAdPos(lossMenu->gmGetAdPosition());
+  mscFixAdPos(0.0f);
   if (dicaSelec) unschedule(kBlinkKey);
 }
 

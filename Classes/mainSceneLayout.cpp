@@ -390,6 +390,8 @@ void mainScene::msDoLayout(float /*delta*/) {
 
   unschedule(kMoveElementsKey);
   scheduleOnce([this](float delta) { msDoMoveElements(delta); }, kMoveElementsDelay, kMoveElementsKey);
+  // An open victory or loss panel has been laid out again: its ad follows it.
+  mscFixAdPos(0.0f);
 }
 
 // --- card metrics ----------------------------------------------------------------------

@@ -132,6 +132,9 @@ class vxGamesMainScene : public engine::LayerColor,
   void mscSetAdBannerPos(engine::Vec2 point);
   void mscSetAdBannerPos(float x, float y);
   void mscSetAdPos(engine::Vec2 point);
+  // The house ad made again at `size` when it has another (its size is fixed
+  // at creation), shown as it was: a panel that holds it keeps it at its width.
+  void mscFitAdHouse(vxAdSize size);
   void mscShowHouseAd();
   void mscHideHouseAd();
   [[nodiscard]] bool mscIsShowingHouseAd() const;
@@ -162,6 +165,7 @@ class vxGamesMainScene : public engine::LayerColor,
   std::unique_ptr<vxAdInterface> varAdInterstitial;
   std::unique_ptr<vxAdInterface> varAdReward;
   std::unique_ptr<vxAdInterface> varAdHouse;
+  vxAdSize varAdHouseSize;  // the size it was made with
   bool varAdBannerVisible = false;
   bool varAdHouseVisible = false;
 

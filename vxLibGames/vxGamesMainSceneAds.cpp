@@ -52,7 +52,18 @@ void vxGamesMainScene::mscSetupAdHouse(float, vxAdSize size) {
     scheduleOnce([this](float delta) { mscSetupAdHouseHelper(delta); }, kHouseRetryDelay, kHouseRetryKey);
     return;
   }
-  varAdHouse = mscCreateAd(vxAdTypeHouse, houseAdSize(size));
+  varAdHouseSize = houseAdSize(size);
+  varAdHouse = mscCreateAd(vxAdTypeHouse, varAdHouseSize);
+}
+
+void vxGamesMainScene::mscFitAdHouse(vxAdSize size) {
+  if (!varAdHouse || size.width <= 0.0f || size.height <= 0.0f) return;
+  if (std::fabs(size.width - varAdHouseSize.width) < 0.5f && std::fabs(size.height - varAdHouseSize.height) < 0.5f)
+    return;
+  varAdHouse.reset();
+  varAdHouseSize = size;
+  varAdHouse = mscCreateAd(vxAdTypeHouse, size);
+  varAdHouse->showAd(varAdHouseVisible);
 }
 
 vxAdSize vxGamesMainScene::houseAdSize(vxAdSize requested) {

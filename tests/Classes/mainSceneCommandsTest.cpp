@@ -18,6 +18,7 @@
 #include "platform/ads/vxAdInterface.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/JavaBridge.h"
+#include "platform/engine/LayerColor.h"
 #include "platform/engine/MoveTo.h"
 #include "tests/Classes/mainSceneTestSupport.h"
 #include "tests/support/EngineLogCapture.h"
@@ -408,6 +409,37 @@ TEST_F(Commands, TheHouseAdFollowsTheOpenEndMenu) {
   table_->mscFixAdPos(0.0f);
   EXPECT_EQ(adAt(), atLoss);
   EXPECT_NE(atLoss, parked);
+  globalScreenMetricsAvailable = false;
+}
+
+TEST_F(Commands, TheHouseAdTakesTheWholeWidthOfThePanelAfterTheScreenChanged) {
+  Java_com_velkor_vklib_LibActivity_msMetricsSet(nullptr, nullptr, 480, 320);
+  t_.advance(1.0f);
+  ASSERT_NE(table_->varAdHouse, nullptr);  // made for 480 x 320
+  // The window grows to a square before the game is lost.
+  Java_com_velkor_vklib_LibActivity_msMetricsSet(nullptr, nullptr, 640, 640);
+  t_.fx().setVisibleSize(640.0f, 640.0f);
+  t_.fx().director().eventDispatcher().dispatchCustomEvent(EVENT_ORIENTATION_CHANGED);
+  t_.settle();
+  table_->msMenuShowPerdeu();
+  t_.settle();
+  ASSERT_NE(table_->lossMenu, nullptr);
+  const engine::LayerColor* panel = table_->lossMenu->varPanel;
+  const engine::Node* ad = t_.fx().director().runningScene()->childByName(
+      "vxAd" + std::to_string(table_->varAdHouse->adIdentifier()));
+  ASSERT_NE(ad, nullptr);
+  EXPECT_NEAR(ad->boundingBox().size.width, panel->contentSize().width, 1.0f);
+  EXPECT_NEAR(ad->boundingBox().size.height, panel->contentSize().width * 0.5f, 1.0f);
+  EXPECT_EQ(ad->position(), table_->lossMenu->gmGetAdPosition());
+  // Turned back, the panel and its ad shrink together.
+  Java_com_velkor_vklib_LibActivity_msMetricsSet(nullptr, nullptr, 480, 320);
+  t_.fx().setVisibleSize(480.0f, 320.0f);
+  t_.fx().director().eventDispatcher().dispatchCustomEvent(EVENT_ORIENTATION_CHANGED);
+  t_.settle();
+  const engine::Node* after = t_.fx().director().runningScene()->childByName(
+      "vxAd" + std::to_string(table_->varAdHouse->adIdentifier()));
+  ASSERT_NE(after, nullptr);
+  EXPECT_NEAR(after->boundingBox().size.width, table_->lossMenu->varPanel->contentSize().width, 1.0f);
   globalScreenMetricsAvailable = false;
 }
 
