@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace bake {
 
@@ -59,6 +60,14 @@ void toolIcon(cairo_t* cr, Tool t, double cx, double cy, double s) {
 
 const Rgba kToolbarPlate = hex(0x1f2b36);
 
+// The toolbar's words, one size for all: every button's caption in the box of one.
+double toolbarCaptionSize(const Art& a, const TextStyle& style, double w, double h) {
+  std::vector<std::string> words;
+  for (const Tool t : {Tool::New, Tool::Undo, Tool::Tip, Tool::Day, Tool::Night})
+    words.emplace_back(a.t(lookOf(t).pt, lookOf(t).en));
+  return groupLabelSize(a.cr, words, style, w, h);
+}
+
 // Landscape: a wide plate, the icon in a coloured disc on the left, the word on the right.
 void landscapeTool(const Art& a, Tool t, bool pressed) {
   const ToolLook look = lookOf(t);
@@ -73,8 +82,10 @@ void landscapeTool(const Art& a, Tool t, bool pressed) {
   ts.color = hex(0xffffff);
   ts.align = Align::Left;
   ts.shadow = pressed ? 0 : a.h * 0.02;
-  drawLabel(a.cr, a.t(look.pt, look.en), ts, cx + r + a.h * 0.14, a.h * 0.3, a.w - (cx + r + a.h * 0.14) - a.h * 0.3,
-            a.h * 0.34);
+  const double x = cx + r + a.h * 0.14, w = a.w - x - a.h * 0.3, h = a.h * 0.34;
+  ts.maxPx = toolbarCaptionSize(a, ts, w, h);
+  ts.lineCentred = true;
+  drawLabel(a.cr, a.t(look.pt, look.en), ts, x, a.h * 0.3, w, h);
 }
 
 // Portrait: the icon above, the word below.
@@ -89,6 +100,8 @@ void portraitTool(const Art& a, Tool t, bool pressed) {
   TextStyle ts;
   ts.face = Face::LatoBold;
   ts.color = hex(0xffffff);
+  ts.maxPx = toolbarCaptionSize(a, ts, a.w * 0.8, a.h * 0.18);
+  ts.lineCentred = true;
   drawLabel(a.cr, a.t(look.pt, look.en), ts, a.w * 0.1, a.h * 0.66, a.w * 0.8, a.h * 0.18);
 }
 

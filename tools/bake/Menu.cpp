@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bake {
 
@@ -125,8 +127,9 @@ void askAgainBox(const Art& a, bool ticked) {
 }
 
 // A square choice tile: its picture, and a word under it when given.
+// row: the words of the tiles that stand in one row with this one (one caption size for the row).
 void tile(const Art& a, bool on, const std::function<void(cairo_t*, double, double, double, const Rgba&)>& icon,
-          const char* word) {
+          const char* word, const std::vector<std::string>& row) {
   const double m = a.w * 0.06;
   plate(a.cr, m, m, a.w - 2 * m, a.h - 2 * m, a.w * 0.14, on ? kOn : kOffPlate, false);
   const Rgba ink = on ? kWhite : hex(0xe4e6e8);
@@ -134,6 +137,8 @@ void tile(const Art& a, bool on, const std::function<void(cairo_t*, double, doub
     if (icon) icon(a.cr, a.w / 2, a.h * 0.4, a.w * 0.46, ink);
     TextStyle ts = whiteText();
     ts.color = ink;
+    ts.maxPx = groupLabelSize(a.cr, row, ts, a.w * 0.72, a.h * 0.15);
+    ts.lineCentred = true;
     drawLabel(a.cr, word, ts, a.w * 0.14, a.h * 0.66, a.w * 0.72, a.h * 0.15);
   } else if (icon) {
     icon(a.cr, a.w / 2, a.h * 0.47, a.w * 0.6, ink);
@@ -213,6 +218,7 @@ void registerMenu(Registry& r) {
     Icon icon;
     const char* pt;
     const char* en;
+    int row;  // tiles of a row share one caption size
   };
   const Icon landscape = [](cairo_t* cr, double x, double y, double s, const Rgba& c) {
     iconPhone(cr, x, y, s, true, c);
@@ -249,30 +255,38 @@ void registerMenu(Registry& r) {
     drawLabel(cr, "A", ts, x - s * 0.3, y - s * 0.3, s * 0.6, s * 0.6);
   };
   const TileDef tiles[] = {
-      {"btn_horizontal", landscape, "", ""},
-      {"btn_vertical", portrait, "", ""},
-      {"btn_automatic", iconRotate, "", ""},
+      {"btn_horizontal", landscape, "", "", 0},
+      {"btn_vertical", portrait, "", "", 0},
+      {"btn_automatic", iconRotate, "", "", 0},
       {"btn_easy", [](cairo_t* cr, double x, double y, double s, const Rgba& c) { levelStars(cr, x, y, s, 1, c); },
-       "Fácil", "Easy"},
+       "Fácil", "Easy", 1},
       {"btn_medium", [](cairo_t* cr, double x, double y, double s, const Rgba& c) { levelStars(cr, x, y, s, 2, c); },
-       "Médio", "Medium"},
+       "Médio", "Medium", 1},
       {"btn_hard", [](cairo_t* cr, double x, double y, double s, const Rgba& c) { levelStars(cr, x, y, s, 3, c); },
-       "Difícil", "Hard"},
-      {"btn_lhanded", leftHand, "Canhoto", "Left"},
-      {"btn_rhanded", rightHand, "Destro", "Right"},
-      {"btn_turn_one", oneCard, "Uma", "One"},
-      {"btn_turn_three", threeCards, "Três", "Three"},
-      {"btn_moviment_automatic", automatic, "Automático", "Automatic"},
-      {"btn_moviment_manual", rightHand, "Manual", "Manual"},
+       "Difícil", "Hard", 1},
+      {"btn_lhanded", leftHand, "Canhoto", "Left", 2},
+      {"btn_rhanded", rightHand, "Destro", "Right", 2},
+      {"btn_turn_one", oneCard, "Uma", "One", 3},
+      {"btn_turn_three", threeCards, "Três", "Three", 3},
+      {"btn_moviment_automatic", automatic, "Automático", "Automatic", 4},
+      {"btn_moviment_manual", rightHand, "Manual", "Manual", 4},
   };
   for (const TileDef& t : tiles) {
     const Icon icon = t.icon;
     const char* pt = t.pt;
     const char* en = t.en;
+    std::vector<std::pair<const char*, const char*>> row;
+    for (const TileDef& other : tiles)
+      if (other.row == t.row) row.emplace_back(other.pt, other.en);
+    const auto words = [row](const Art& a) {
+      std::vector<std::string> out;
+      for (const auto& [wordPt, wordEn] : row) out.emplace_back(a.t(wordPt, wordEn));
+      return out;
+    };
     r.add(std::string(t.stem) + "_off.png", byS(0.18, 0.18),
-          [icon, pt, en](const Art& a) { tile(a, false, icon, a.t(pt, en)); });
+          [icon, pt, en, words](const Art& a) { tile(a, false, icon, a.t(pt, en), words(a)); });
     r.add(std::string(t.stem) + "_on.png", byS(0.18, 0.18),
-          [icon, pt, en](const Art& a) { tile(a, true, icon, a.t(pt, en)); });
+          [icon, pt, en, words](const Art& a) { tile(a, true, icon, a.t(pt, en), words(a)); });
   }
 
   r.add("btn_card_frontclassic.png", byS(0.104, 0.156), [](const Art& a) { cardTile(a, 1006); });

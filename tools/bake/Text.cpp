@@ -144,9 +144,19 @@ void paintLayout(cairo_t* cr, PangoLayout* layout, const TextStyle& style) {
 
 }  // namespace
 
-double drawLabel(cairo_t* cr, const std::string& text, const TextStyle& style, double x, double y, double w, double h) {
-  if (text.empty() || w <= 0 || h <= 0) return 0;
-  Layout l(cr);
+namespace {
+
+// The capitals' height as a share of the font size (Lato and the faces beside it).
+constexpr double kCapitalHeight = 0.72;
+
+// The size and squeeze drawLabel uses for the text in a box (size 0: nothing to draw).
+struct LabelFit {
+  double size = 0;
+  double squeeze = 1.0;
+};
+
+LabelFit fitLabel(const Layout& l, const std::string& text, const TextStyle& style, double w, double h) {
+  if (text.empty() || w <= 0 || h <= 0) return {};
   pango_layout_set_text(l.layout, text.c_str(), -1);
   pango_layout_set_alignment(l.layout, pangoAlign(style.align));
   const double ref = 100;
@@ -154,14 +164,39 @@ double drawLabel(cairo_t* cr, const std::string& text, const TextStyle& style, d
   PangoRectangle ink, logical;
   pango_layout_get_extents(l.layout, &ink, &logical);
   const double inkW = ink.width / double(PANGO_SCALE), inkH = ink.height / double(PANGO_SCALE);
-  if (inkW <= 0 || inkH <= 0) return 0;
-  double size = std::min(style.maxPx, ref * h / inkH);
-  double squeeze = 1.0;
-  const double widthAtSize = inkW * size / ref;
+  if (inkW <= 0 || inkH <= 0) return {};
+  LabelFit fit;
+  fit.size = std::min(style.maxPx, ref * h / inkH);
+  const double widthAtSize = inkW * fit.size / ref;
   if (widthAtSize > w) {
-    squeeze = std::max(style.minCondense, w / widthAtSize);
-    if (widthAtSize * squeeze > w) size *= w / (widthAtSize * squeeze);
+    fit.squeeze = std::max(style.minCondense, w / widthAtSize);
+    if (widthAtSize * fit.squeeze > w) fit.size *= w / (widthAtSize * fit.squeeze);
   }
+  return fit;
+}
+
+}  // namespace
+
+double labelSize(cairo_t* cr, const std::string& text, const TextStyle& style, double w, double h) {
+  const Layout l(cr);
+  return fitLabel(l, text, style, w, h).size;
+}
+
+double groupLabelSize(cairo_t* cr, const std::vector<std::string>& texts, const TextStyle& style, double w, double h) {
+  double size = style.maxPx;
+  for (const std::string& text : texts) {
+    const double fitted = labelSize(cr, text, style, w, h);
+    if (fitted > 0) size = std::min(size, fitted);
+  }
+  return size;
+}
+
+double drawLabel(cairo_t* cr, const std::string& text, const TextStyle& style, double x, double y, double w, double h) {
+  Layout l(cr);
+  const LabelFit fit = fitLabel(l, text, style, w, h);
+  if (fit.size <= 0) return 0;
+  const double size = fit.size, squeeze = fit.squeeze;
+  PangoRectangle ink, logical;
   setFont(l.layout, style.face, size);
   pango_layout_get_extents(l.layout, &ink, &logical);
   const double ix = ink.x / double(PANGO_SCALE), iy = ink.y / double(PANGO_SCALE);
@@ -169,10 +204,17 @@ double drawLabel(cairo_t* cr, const std::string& text, const TextStyle& style, d
   double left = x;
   if (style.align == Align::Centre) left = x + (w - iw) / 2;
   if (style.align == Align::Right) left = x + w - iw;
+  // Where the layout's top goes: the ink centred in the box; or, for a row
+  // of captions, the capitals centred so that every word shares the baseline.
+  double layoutTop = y + (h - ih) / 2 - iy;
+  if (style.lineCentred) {
+    const double baseline = pango_layout_get_baseline(l.layout) / double(PANGO_SCALE);
+    layoutTop = y + (h + kCapitalHeight * size) / 2 - baseline;
+  }
   cairo_save(cr);
-  cairo_translate(cr, left, y + (h - ih) / 2);
+  cairo_translate(cr, left, layoutTop);
   cairo_scale(cr, squeeze, 1.0);
-  cairo_translate(cr, -ix, -iy);
+  cairo_translate(cr, -ix, 0);
   paintLayout(cr, l.layout, style);
   cairo_restore(cr);
   return size;

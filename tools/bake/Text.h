@@ -41,11 +41,20 @@ struct TextStyle {
   double outline = 0;         // outline width in pixels (0: none)
   Rgba outlineColor{0, 0, 0, 0.6};
   double shadow = 0;  // drop-shadow offset in pixels (0: none)
+  // Centred by the font's line (ascent to descent) rather than the ink, so
+  // captions of a row share a baseline whether they have descenders or not.
+  bool lineCentred = false;
 };
 
 // Draws one or more explicit lines fitted into the box (ink extents), centred
 // vertically; returns the font size used.
 double drawLabel(cairo_t* cr, const std::string& text, const TextStyle& style, double x, double y, double w, double h);
+// The font size drawLabel would choose for the text in the box.
+[[nodiscard]] double labelSize(cairo_t* cr, const std::string& text, const TextStyle& style, double w, double h);
+// One size for a group of captions drawn in equal boxes (a row of buttons):
+// the smallest any of them needs, so none is drawn larger than its neighbours.
+[[nodiscard]] double groupLabelSize(cairo_t* cr, const std::vector<std::string>& texts, const TextStyle& style, double w,
+                                    double h);
 // Draws wrapped text top-aligned in the box, shrinking until it fits.
 double drawParagraph(cairo_t* cr, const std::string& text, const TextStyle& style, double x, double y, double w,
                      double h);
