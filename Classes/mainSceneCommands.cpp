@@ -226,6 +226,9 @@ bool mainScene::mscOnMenuButtonPressed(int code) {
     case optMenu::kSupportWebsiteTag:
       auxOpenHelpSite();
       break;
+    case optMenu::kSupportEmailTag:
+      auxSendEmail();
+      break;
     case optMenu::kDialogDismissedCode:
       msMenuHideNewGame();
       break;

@@ -54,6 +54,7 @@ host::NativeEntryPoints gameEntryPoints() {
   natives.orientationUpdate = [](int orientation) {
     Java_com_velkor_vklib_LibActivity_msEventOrientationUpdate(nullptr, nullptr, orientation);
   };
+  natives.notice = [](int code) { auxShowHostNotice(code); };
   return natives;
 }
 

@@ -11,10 +11,13 @@
 #include "platform/engine/EventListenerCustom.h"
 #include "platform/engine/EventListenerKeyboard.h"
 #include "platform/engine/EventListenerTouchOneByOne.h"
+#include "platform/engine/LayerColor.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/SpriteFrameCache.h"
 #include "vwlib/vkLib.h"
+#include "vwlib/vwLabel.h"
+#include "vwlib/vwLocalizedString.h"
 #include "vwlib/vwUtil.h"
 #include "vxLibGames/vxGamesEvents.h"
 #include "vxLibGames/vxGlobals.h"
@@ -24,6 +27,11 @@ namespace {
 
 constexpr const char* kSourceFile = "vxLibGames/vxGamesMainScene";
 constexpr float kLoadFinishDelay = 0.1f;
+// A host notice: its font, the words' height as a share of the smaller screen side, its band and how long it stays.
+constexpr const char* kNoticeFont = "fonts/Lato-Bold.ttf";
+constexpr float kNoticeHeight = 0.05f;
+const engine::Color4B kNoticeColour{20, 28, 36, 230};
+constexpr float kNoticeSeconds = 3.5f;
 
 engine::Color4B tableColour(int colourType) {
   switch (colourType) {
@@ -285,6 +293,42 @@ void vxGamesMainScene::mscSetNightMode(bool on) {
   if (!varNightOverlay) return;
   varNightOverlay->removeFromParentAndCleanup(true);
   varNightOverlay = nullptr;
+}
+
+void vxGamesMainScene::mscShowNotice(int code) {
+  const char* key = code == kNoticeNoGamesSite ? "avisoSEMJOGOS"
+                    : code == kNoticeNoEmail   ? "avisoSEMEMAIL"
+                    : code == kNoticeCannotOpen ? "avisoSEMPROGRAMA"
+                                                : nullptr;
+  if (!key) {
+    vwUtil::vkuLogWarningL("mscShowNotice", kSourceFile, __LINE__, vwUtil::vkuFormat("unknown notice %d", code).c_str());
+    return;
+  }
+  if (engine::Node* shown = childByName(kNoticeName)) shown->removeFromParentAndCleanup(true);
+  const engine::Size screen = vkLib::varScreenSize;
+  const float smaller = std::min(screen.width, screen.height);
+  vwLabel* text = vwLabel::createWithTTF(vwLocalizedStringS(key, key), kNoticeFont, engine::TextHAlignment::Center,
+                                         engine::TextVAlignment::Center,
+                                         engine::Size(0.8f * screen.width, kNoticeHeight * smaller));
+  if (!text) return;
+  // A dark band just wider than the words, at the top of the screen.
+  const engine::Size words = text->boundingBox().size;
+  const float pad = 0.3f * kNoticeHeight * smaller;
+  engine::LayerColor* band = engine::LayerColor::create(kNoticeColour, words.width + 4.0f * pad, words.height + pad);
+  if (!band) return;
+  band->setName(kNoticeName);
+  band->setPosition(0.5f * (screen.width - band->contentSize().width),
+                    screen.height - band->contentSize().height - 0.12f * smaller);
+  text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  text->setPosition(0.5f * band->contentSize().width, 0.5f * band->contentSize().height);
+  band->addChild(text);
+  addChild(band, kNoticeZOrder);
+  unschedule(kNoticeName);
+  scheduleOnce(
+      [this](float) {
+        if (engine::Node* shown = childByName(kNoticeName)) shown->removeFromParentAndCleanup(true);
+      },
+      kNoticeSeconds, kNoticeName);
 }
 
 void vxGamesMainScene::mscFitNightOverlay() {

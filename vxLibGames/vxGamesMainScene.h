@@ -110,6 +110,13 @@ class vxGamesMainScene : public engine::LayerColor,
   void mscSetNightMode(bool on);
   // The night overlay (if shown) covers the screen as it is now: after every change of size.
   void mscFitNightOverlay();
+  // Host notices: a command had nowhere to go. Shown for a moment at the top of the screen.
+  static constexpr int kNoticeNoGamesSite = 1;
+  static constexpr int kNoticeNoEmail = 2;
+  static constexpr int kNoticeCannotOpen = 3;
+  static constexpr int kNoticeZOrder = 2000;  // above the night overlay and every menu
+  static constexpr const char* kNoticeName = "hostNotice";
+  void mscShowNotice(int code);
   // The overlap of a and b, not clamped: rectangles that do not meet give a
   // negative width or height.
   [[nodiscard]] static engine::Rect mscAuxRectIntersection(engine::Rect a, engine::Rect b);

@@ -24,6 +24,9 @@ VX_EXPORT void Java_com_velkor_vklib_LibActivity_msMetricsSet(void* env, void* c
 VX_EXPORT void Java_com_velkor_vklib_LibActivity_msEventOrientation(void* env, void* clazz, int32_t orientation);
 VX_EXPORT void Java_com_velkor_vklib_LibActivity_msEventOrientationUpdate(void* env, void* clazz,
                                                                            int32_t orientation);
+// A desktop host's word that a command had nowhere to go (a vxHostNotice
+// code): the running scene shows it to the player for a moment.
+VX_EXPORT void auxShowHostNotice(int32_t code);
 
 // Calls into the host activity (skipped when the host lacks the method).
 VX_EXPORT void onNativeFinishLoading();

@@ -117,3 +117,7 @@ int32_t caGetRealH() {
 }
 
 }  // extern "C"
+
+void auxShowHostNotice(int32_t code) {
+  if (globalScene) globalScene->mscShowNotice(code);
+}

@@ -224,27 +224,40 @@ bool HostActivity::openHelp() {
   const std::optional<std::string> address = helpAddress(settings_.config, engine::Language::current());
   if (!address) {
     engine::log("host: no help pages among the resources and no help_site in %s", HostConfig::kFileName);
+    notify(kNoticeCannotOpen);
     return false;
   }
-  return opener_.open(*address);
+  return openOrSay(*address);
 }
 
 bool HostActivity::openGames() {
   const std::optional<std::string> address = gamesAddress(settings_.config);
   if (!address) {
     engine::log("host: no games site: set games_site in %s", HostConfig::kFileName);
+    notify(kNoticeNoGamesSite);
     return false;
   }
-  return opener_.open(*address);
+  return openOrSay(*address);
 }
 
 bool HostActivity::sendEmail() {
   const std::optional<std::string> address = emailAddress(settings_.config);
   if (!address) {
     engine::log("host: no e-mail address: set email in %s to a plain address", HostConfig::kFileName);
+    notify(kNoticeNoEmail);
     return false;
   }
-  return opener_.open(*address);
+  return openOrSay(*address);
+}
+
+bool HostActivity::openOrSay(const std::string& address) {
+  if (opener_.open(address)) return true;
+  notify(kNoticeCannotOpen);
+  return false;
+}
+
+void HostActivity::notify(int code) {
+  if (natives_.notice) natives_.notice(code);
 }
 
 bool HostActivity::showLeaderboards() {

@@ -84,10 +84,13 @@ class HostActivity {
   void setOrientationLock(OrientationLock lock);
   [[nodiscard]] OrientationLock orientationLock() const { return lock_; }
 
-  // The activity's commands, as the registered methods call them.
+  // The activity's commands, as the registered methods call them. One with
+  // nowhere to go (no address, no opener) has the game tell the player so.
   bool openHelp();
   bool openGames();
   bool sendEmail();
+  // An opener that started and then gave up (no browser, no mail program).
+  void openerFailed() { notify(kNoticeCannotOpen); }
   bool showLeaderboards();
   void finish();
 
@@ -98,6 +101,9 @@ class HostActivity {
   [[nodiscard]] const HostActivitySettings& settings() const { return settings_; }
 
  private:
+  // The address opened, or the player told it could not be.
+  bool openOrSay(const std::string& address);
+  void notify(int code);
   void registerLibActivity();
   void registerLibPGActivity();
   void registerUtilJava();

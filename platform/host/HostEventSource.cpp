@@ -2,6 +2,7 @@
 
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
+#include "platform/host/Opener.h"
 #include "platform/sdl/HeadlessBackend.h"
 
 #include <fcntl.h>
@@ -61,6 +62,8 @@ namespace {
 
 using Type = engine::InputEvent::Type;
 
+constexpr double kOpenerPollSeconds = 0.25;
+
 engine::InputEvent quitEvent() {
   engine::InputEvent event;
   event.type = Type::Quit;
@@ -98,6 +101,10 @@ bool HostEventSource::catchUp() {
   }
   activity_.restoreStoredLock();
   if (activity_.runDeferred()) worked = true;
+  if (reapFinishedChildren() > 0) {
+    activity_.openerFailed();
+    worked = true;
+  }
   if (activity_.takeQuitRequest()) quitRequested_ = true;
   return worked;
 }
@@ -166,6 +173,8 @@ std::optional<engine::InputEvent> HostEventSource::waitEvent(double timeoutSecon
     quitRequested_ = false;
     return quitEvent();
   }
+  // An opener still running may yet give up: look again soon.
+  if (childrenRunning()) timeoutSeconds = timeoutSeconds < 0.0 ? kOpenerPollSeconds : std::min(timeoutSeconds, kOpenerPollSeconds);
   if (const std::optional<double> due = secondsToScreenshot()) {
     if (*due <= 0.0) {
       takeScreenshot();

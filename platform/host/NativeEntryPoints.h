@@ -12,6 +12,12 @@ struct NativeEntryPoints {
   std::function<void(int width, int height)> metricsSet;   // msMetricsSet
   std::function<void(int orientation)> orientation;        // msEventOrientation
   std::function<void(int orientation)> orientationUpdate;  // msEventOrientationUpdate
+  std::function<void(int code)> notice;                    // auxShowHostNotice: a command had nowhere to go
 };
+
+// The codes of notice (the game shows each in the player's language).
+inline constexpr int kNoticeNoGamesSite = 1;  // no games_site in host.cfg
+inline constexpr int kNoticeNoEmail = 2;      // no e-mail address in host.cfg
+inline constexpr int kNoticeCannotOpen = 3;   // the opener could not start, or gave up
 
 }  // namespace host

@@ -32,7 +32,6 @@ bool startsWithScheme(std::string_view address, std::string_view scheme) {
 
 int spawnProgram(const std::vector<std::string>& argv) {
   if (argv.empty()) return EINVAL;
-  reapFinishedChildren();
   std::vector<char*> arguments;
   arguments.reserve(argv.size() + 1);
   for (const std::string& a : argv) arguments.push_back(const_cast<char*>(a.c_str()));
@@ -50,13 +49,21 @@ int spawnProgram(const std::vector<std::string>& argv) {
   return 0;
 }
 
-void reapFinishedChildren() {
+int reapFinishedChildren() {
   std::lock_guard lock(childrenMutex);
-  std::erase_if(runningChildren, [](pid_t child) {
+  int failed = 0;
+  std::erase_if(runningChildren, [&failed](pid_t child) {
     int status = 0;
     const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ++failed;
     return done == child || (done < 0 && errno == ECHILD);
   });
+  return failed;
+}
+
+bool childrenRunning() {
+  std::lock_guard lock(childrenMutex);
+  return !runningChildren.empty();
 }
 
 bool Opener::isOpenableAddress(std::string_view address) {

@@ -21,8 +21,11 @@ using Spawner = std::function<int(const std::vector<std::string>& argv)>;
 // The real spawner: posix_spawnp; the child runs on its own and is reaped
 // by reapFinishedChildren().
 [[nodiscard]] int spawnProgram(const std::vector<std::string>& argv);
-// Collects the children of spawnProgram that have ended (never waits).
-void reapFinishedChildren();
+// Collects the children of spawnProgram that have ended (never waits); how
+// many of them ended in failure (the opener found no program for the address).
+int reapFinishedChildren();
+// Children of spawnProgram not collected yet.
+[[nodiscard]] bool childrenRunning();
 
 class Opener {
  public:

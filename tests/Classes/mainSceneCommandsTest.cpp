@@ -22,8 +22,10 @@
 #include "platform/engine/MoveTo.h"
 #include "tests/Classes/mainSceneTestSupport.h"
 #include "tests/support/EngineLogCapture.h"
+#include "vwlib/vkLib.h"
 #include "vwlib/vwButton.h"
 #include "vwlib/vwLabel.h"
+#include "vwlib/vwLocalizedString.h"
 #include "vxLibGames/vxGamesEvents.h"
 #include "vxLibGames/vxGlobals.h"
 #include "vxLibGames/vxLibraryEntry.h"
@@ -41,8 +43,8 @@ class HostCalls {
   HostCalls() {
     auto& bridge = engine::JavaBridge::instance();
     bridge.unregisterAll();
-    for (const char* method : {"onHelp", "onGames", "setOrientationLockFree", "setOrientationLockPortrait",
-                               "setOrientationLockLandscape"})
+    for (const char* method : {"onHelp", "onGames", "nativeSendEmail", "setOrientationLockFree",
+                               "setOrientationLockPortrait", "setOrientationLockLandscape"})
       add(kLibActivity, method);
     add(kLibPGActivity, "nativeOnLeaderboardCliked");
   }
@@ -448,14 +450,41 @@ TEST_F(Commands, HostCallsOfTheButtonsAndOptions) {
   testsupport::EngineLogCapture log;
   press(table_->btnGames);
   send(optMenu::kSupportWebsiteTag);
+  send(optMenu::kSupportEmailTag);
   send(optMenu::kOrientationFree);
   send(optMenu::kOrientationPortrait);
   send(optMenu::kOrientationLandscape);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"onGames", "onHelp", "setOrientationLockFree",
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"onGames", "onHelp", "nativeSendEmail", "setOrientationLockFree",
                                                   "setOrientationLockPortrait", "setOrientationLockLandscape"}));
   EXPECT_EQ(log.count("setOrientationLockFree ------------------"), 1);
   EXPECT_EQ(log.count("setOrientationLockPortrait ------------------"), 1);
   EXPECT_EQ(log.count("setOrientationLockLandscape ------------------"), 1);
+}
+
+TEST_F(Commands, TheHostsNoticeShowsItsWordsOverEverythingForAMoment) {
+  table_->mscSetNightMode(true);
+  auxShowHostNotice(vxGamesMainScene::kNoticeNoEmail);
+  const auto notice = [this] { return table_->childByName(vxGamesMainScene::kNoticeName); };
+  ASSERT_NE(notice(), nullptr);
+  EXPECT_GT(notice()->localZOrder(), table_->varNightOverlay->localZOrder());
+  ASSERT_FALSE(notice()->children().empty());
+  const auto* words = dynamic_cast<const vwLabel*>(notice()->children().front());
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(words->string(), vwLocalizedStringS("avisoSEMEMAIL", ""));
+  EXPECT_FALSE(words->string().empty());
+  // Inside the screen, at its top.
+  const engine::Rect band = notice()->boundingBox();
+  EXPECT_GE(band.minX(), 0.0f);
+  EXPECT_LE(band.maxX(), vkLib::varScreenSize.width);
+  EXPECT_GT(band.minY(), vkLib::varScreenSize.height / 2.0f);
+  auxShowHostNotice(vxGamesMainScene::kNoticeCannotOpen);  // the newer replaces it
+  int shown = 0;
+  for (const engine::Node* child : table_->children()) shown += child->name() == vxGamesMainScene::kNoticeName ? 1 : 0;
+  EXPECT_EQ(shown, 1);
+  t_.advance(4.0f);
+  EXPECT_EQ(notice(), nullptr);
+  auxShowHostNotice(42);  // unknown: nothing
+  EXPECT_EQ(notice(), nullptr);
 }
 
 TEST_F(Commands, YesInTheLeaderboardDialogEnablesTheServiceForGood) {

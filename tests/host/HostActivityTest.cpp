@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,9 +42,11 @@ struct NativeCalls {
   std::vector<int> orientations;
   std::vector<int> orientationUpdates;
   int gamesMenuClosed = 0;
+  std::vector<int> notices;
 
   host::NativeEntryPoints entryPoints() {
     host::NativeEntryPoints natives;
+    natives.notice = [this](int code) { notices.push_back(code); };
     natives.menuGamesClosed = [this] { ++gamesMenuClosed; };
     natives.metricsSet = [this](int w, int h) { metrics.push_back({w, h}); };
     natives.orientation = [this](int o) { orientations.push_back(o); };
@@ -201,6 +204,8 @@ TEST_F(HostActivityTest, GamesAndEmailOpenOnlyTheConfiguredAddresses) {
   EXPECT_TRUE(opened_.empty());
   EXPECT_EQ(log.count("set games_site"), 1);
   EXPECT_EQ(log.count("set email"), 1);
+  // Nowhere to go: the game tells the player so.
+  EXPECT_EQ(natives_.notices, (std::vector<int>{host::kNoticeNoGamesSite, host::kNoticeNoEmail}));
 
   host::HostConfig config;
   config.gamesSite = "https://example.org/games";
@@ -214,6 +219,19 @@ TEST_F(HostActivityTest, GamesAndEmailOpenOnlyTheConfiguredAddresses) {
   EXPECT_EQ(opened_[0], (std::vector<std::string>{"xdg-open", "https://example.org/games"}));
   EXPECT_EQ(opened_[1], (std::vector<std::string>{"xdg-open", "mailto:someone@example.org?subject=Pyramid"}));
   EXPECT_EQ(opened_[2], (std::vector<std::string>{"xdg-open", "https://example.org/help"}));
+  EXPECT_EQ(natives_.notices.size(), 2u);  // no more
+}
+
+TEST_F(HostActivityTest, AnOpenerThatCannotStartOrGivesUpIsToldToThePlayer) {
+  activity_ = std::make_unique<HostActivity>(window_, natives_.entryPoints(),
+                                             host::Opener([](const std::vector<std::string>&) { return ENOENT; }),
+                                             host::HostActivitySettings{});
+  activity_->registerMethods();
+  const testsupport::EngineLogCapture log;
+  auxOpenHelpSite();
+  EXPECT_EQ(natives_.notices, (std::vector<int>{host::kNoticeCannotOpen}));
+  activity_->openerFailed();  // what the host's loop calls for an opener that ended in failure
+  EXPECT_EQ(natives_.notices.size(), 2u);
 }
 
 TEST_F(HostActivityTest, ALockShapesTheWindowAndTheGameGetsTheOptionsCodeOnTheNextTurn) {

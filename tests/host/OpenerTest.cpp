@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <chrono>
+
 #include <cerrno>
 
 #include "tests/support/EngineLogCapture.h"
@@ -61,6 +65,20 @@ TEST(Spawner, StartsAProgramFromThePathAndReportsOneThatIsMissing) {
   EXPECT_EQ(host::spawnProgram({"pyramid-no-such-program-anywhere"}), ENOENT);
   EXPECT_EQ(host::spawnProgram({}), EINVAL);
   host::reapFinishedChildren();
+}
+
+TEST(Spawner, ChildrenThatEndInFailureAreCounted) {
+  while (host::childrenRunning()) host::reapFinishedChildren();
+  ASSERT_EQ(host::spawnProgram({"true"}), 0);
+  ASSERT_EQ(host::spawnProgram({"false"}), 0);
+  ASSERT_EQ(host::spawnProgram({"false"}), 0);
+  int failed = 0;
+  // Waits for the three to end (they do at once), never longer than they take.
+  while (host::childrenRunning()) {
+    failed += host::reapFinishedChildren();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(failed, 2);
 }
 
 TEST(Spawner, AnOpenerThatIsNotOnThePathIsNotFatal) {
