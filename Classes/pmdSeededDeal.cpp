@@ -22,8 +22,8 @@ pmdSolverTable pmdSeededDeal::table(pmdEngine& engine, uint64_t seed, const pmdS
   deal(engine, seed, rules);
   pmdSolverTable table = pmdGameTable::read(engine);
   if (rules.isClassic()) {
-    // The classic game: one pass, no reshuffle.
-    table.rebuildsLeft = 0;
+    // The classic game: its passes from its rules, no reshuffle.
+    table.rebuildsLeft = rules.classicRebuilds();
     table.reshuffleLeft = false;
   }
   return table;

@@ -18,7 +18,7 @@ class pmdSeededDeal {
   // The classic game starts from the untouched stock.
   static void deal(pmdEngine& engine, uint64_t seed, const pmdSolverRules& rules);
 
-  // The same deal read for the solver; the classic game gets no rebuild and
+  // The same deal read for the solver; the classic game gets the rebuilds of its passes and
   // no reshuffle.
   [[nodiscard]] static pmdSolverTable table(pmdEngine& engine, uint64_t seed, const pmdSolverRules& rules);
 };

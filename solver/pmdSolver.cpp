@@ -45,15 +45,21 @@ std::optional<std::string> pmdSolver::reshuffleCannotHelp(const pmdSolverTable& 
          "and only " + std::to_string(outside) + " cards lie outside the pyramid";
 }
 
-pmdSolverResult pmdSolver::solve(const pmdSolverTable& table) const {
+pmdSolverResult pmdSolver::solve(const pmdSolverTable& given) const {
   const auto started = std::chrono::steady_clock::now();
   pmdSolverResult result;
+  pmdSolverTable table = given;
+  if (options_.rules.isClassic()) {
+    // The classic game's passes come from its rules; it has no reshuffle.
+    table.rebuildsLeft = options_.rules.classicRebuilds();
+    table.reshuffleLeft = false;
+  }
   if (const auto problem = table.problem(options_.rules)) {
     result.verdict = pmdSolverResult::Verdict::Unknown;
     result.reason = "the table cannot be read: " + *problem;
     return result;
   }
-  pmdSolverSearch search(table, options_.rules, options_.memoryLimit, options_.coarseLookAfter);
+  pmdSolverSearch search(table, options_.rules, options_.memoryLimit, options_.coarseLookAfter, options_.cancel);
   const auto outcome = search.run();
   result.positions = search.positions();
   result.peakBytes = search.peakBytes();
@@ -65,6 +71,10 @@ pmdSolverResult pmdSolver::solve(const pmdSolverTable& table) const {
     case pmdSolverSearch::Outcome::OutOfMemory:
       result.verdict = pmdSolverResult::Verdict::Unknown;
       result.reason = "the search reached its memory bound of " + std::to_string(options_.memoryLimit >> 20) + " MB";
+      break;
+    case pmdSolverSearch::Outcome::Cancelled:
+      result.verdict = pmdSolverResult::Verdict::Unknown;
+      result.reason = "the search was cancelled";
       break;
     case pmdSolverSearch::Outcome::Lost:
       if (options_.rules.isClassic() || !table.reshuffleLeft) {

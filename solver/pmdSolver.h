@@ -7,6 +7,7 @@
 // stock that offers it), unless reshuffleCannotHelp proves otherwise.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ class pmdSolver {
     // stock and waste card at hand whenever wanted) after this many
     // positions; 0 tries it first. Most tables never get there.
     uint64_t coarseLookAfter = 16384;
+    // When set, the search stops soon after it turns true and answers Unknown.
+    const std::atomic<bool>* cancel = nullptr;
   };
 
   pmdSolver() = default;

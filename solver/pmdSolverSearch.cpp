@@ -10,8 +10,8 @@
 using namespace pmdSolverBits;
 
 pmdSolverSearch::pmdSolverSearch(const pmdSolverTable& table, const pmdSolverRules& rules, size_t byteLimit,
-                                 uint64_t coarseLookAfter)
-    : rules_(rules), byteLimit_(byteLimit), coarseLookAfter_(coarseLookAfter), seen_(byteLimit) {
+                                 uint64_t coarseLookAfter, const std::atomic<bool>* cancel)
+    : rules_(rules), byteLimit_(byteLimit), coarseLookAfter_(coarseLookAfter), cancel_(cancel), seen_(byteLimit) {
   prepareGeometry();
   readTable(table);
   preparePartners();
@@ -26,6 +26,13 @@ void pmdSolverSearch::prepareGeometry() {
 }
 
 void pmdSolverSearch::readGoal(const pmdSolverTable& table) {
+  if (rules_.goal != pmdSolverRules::Goal::Game) {
+    // The whole pyramid, and for AllCards every card besides.
+    localsToRemove_ = 0;
+    proofsHold_ = true;
+    allCards_ = rules_.goal == pmdSolverRules::Goal::AllCards;
+    return;
+  }
   // The game's victory test: the apex empty and at least 28 cards removed.
   const int inTable = table.pyramidCount() + static_cast<int>(localCard_.size());
   const int removedBefore = pmdSolverTable::kCardCount - inTable;
@@ -47,6 +54,7 @@ void pmdSolverSearch::readGoal(const pmdSolverTable& table) {
 }
 
 bool pmdSolverSearch::isWon(const State& state) const {
+  if (rules_.goal != pmdSolverRules::Goal::Game) return state.pyramid == 0 && (!allCards_ || state.gone == allLocal_);
   if (state.pyramid & 1) return false;
   if (localsToRemove_ == 0 && proofsHold_) return true;
   const int removed = countBits(root_.pyramid & ~state.pyramid) + countBits(state.gone);
@@ -107,7 +115,7 @@ void pmdSolverSearch::preparePartners() {
       const bool tUnderS = (below[static_cast<size_t>(t)] & bit32(s)) != 0;
       const bool sUnderT = (below[static_cast<size_t>(s)] & bit32(t)) != 0;
       const bool direct = (coveredBy_[static_cast<size_t>(s)] & bit32(t)) || (coveredBy_[static_cast<size_t>(t)] & bit32(s));
-      if ((tUnderS || sUnderT) && !direct) continue;
+      if ((tUnderS || sUnderT) && (!direct || !rules_.overlap)) continue;
       pyramidPartners_[static_cast<size_t>(s)] |= bit32(t);
     }
     for (size_t l = 0; l < locals; ++l) {
@@ -177,6 +185,12 @@ pmdSolverSearch::Layout pmdSolverSearch::makeLayout(std::array<std::vector<uint8
 
 size_t pmdSolverSearch::layoutCost(const Layout& layout) const {
   return sizeof(Layout) + 4 * layout.turnOrder.size() + 160;
+}
+
+int pmdSolverSearch::stockTopOf(const State& state) const {
+  const Layout& layout = layouts_[state.layout];
+  if (!rules_.stockTopPlayable || state.turned >= layout.turnOrder.size()) return kNone;
+  return layout.turnOrder[state.turned];
 }
 
 int pmdSolverSearch::topOf(const State& state, int pile) const {
@@ -275,6 +289,7 @@ pmdSolverSearch::Outcome pmdSolverSearch::run() {
     if (inserted == pmdSolverTranspositionTable::Insert::Full) return finish(Outcome::OutOfMemory);
     if (isHopeless(child)) continue;
     if (++positions_ % 4096 == 0) {
+      if (cancel_ && cancel_->load(std::memory_order_relaxed)) return finish(Outcome::Cancelled);
       notePeak();
       seen_.setOtherBytes(bytesInUse() - seen_.bytes());
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,13 +22,13 @@
 
 class pmdSolverSearch {
  public:
-  enum class Outcome { Won, Lost, OutOfMemory };
+  enum class Outcome { Won, Lost, OutOfMemory, Cancelled };
 
   // The table must be free of problems (pmdSolverTable::problem). After
   // coarseLookAfter positions (at once for 0 or 1) the search also tries the
   // coarse proof of pyramidLostWithCardsAtHand.
   pmdSolverSearch(const pmdSolverTable& table, const pmdSolverRules& rules, size_t byteLimit,
-                  uint64_t coarseLookAfter);
+                  uint64_t coarseLookAfter, const std::atomic<bool>* cancel = nullptr);
   pmdSolverSearch(const pmdSolverSearch&) = delete;
   pmdSolverSearch& operator=(const pmdSolverSearch&) = delete;
 
@@ -63,7 +64,11 @@ class pmdSolverSearch {
     uint32_t kindId = 0;                        // same for layouts that differ only in cards of one kind
   };
 
-  enum StepKind : uint8_t { kKingPyramid, kKingWaste, kPairPyramid, kPairPyramidWaste, kPairWaste, kTurn, kRebuild };
+  // The *Stock steps play the stock's top card (the classic game).
+  enum StepKind : uint8_t {
+    kKingPyramid, kKingWaste, kKingStock, kPairPyramid, kPairPyramidWaste, kPairPyramidStock, kPairWaste,
+    kPairStockWaste, kTurn, kRebuild,
+  };
   struct Step {
     StepKind kind;
     int8_t a;  // slot, or pile
@@ -96,6 +101,12 @@ class pmdSolverSearch {
   [[nodiscard]] size_t layoutCost(const Layout& layout) const;
 
   [[nodiscard]] int topOf(const State& state, int pile) const;
+  // The stock's top card when the rules let it play, else kNone. A card
+  // played off the stock counts as turned onto waste pile 1 and taken from
+  // there, so the stock's cards are never gone before they are turned.
+  [[nodiscard]] int stockTopOf(const State& state) const;
+  // The goal wants every card out, and this one can never leave.
+  [[nodiscard]] bool strandsACard(const State& state, uint64_t reachable) const;
   [[nodiscard]] uint32_t freeSlots(uint32_t pyramid) const;
   [[nodiscard]] bool isHopeless(const State& state) const;
   // Cards of the stock and waste piles that can still be played: on the last
@@ -130,6 +141,7 @@ class pmdSolverSearch {
   pmdSolverRules rules_;
   size_t byteLimit_;
   uint64_t coarseLookAfter_;
+  const std::atomic<bool>* cancel_;  // looked at every few thousand positions
 
   std::array<int, kSlots> slotCard_{};
   std::array<int, kSlots> slotValue_{};
@@ -152,7 +164,8 @@ class pmdSolverSearch {
 
   State root_;
   uint32_t localsToRemove_ = 0;  // besides the pyramid, to reach the removed count of a victory
-  bool proofsHold_ = true;       // the goal is the whole pyramid and nothing more
+  bool proofsHold_ = true;       // the goal needs the whole pyramid cleared, and nothing more unless allCards_
+  bool allCards_ = false;        // the goal is every card of the deck
   std::vector<Layout> layouts_;
   size_t layoutBytes_ = 0;
   std::unordered_map<LayoutKey, uint32_t, LayoutKeyHash> rebuilt_;

@@ -27,8 +27,15 @@ void pmdSolverSearch::listSteps(const State& state) {
   const std::array<int, 2> top = {topOf(state, 0), rules_.wastePiles > 1 ? topOf(state, 1) : kNone};
   const auto topValue = [&](int pile) { return localValue_[static_cast<size_t>(top[static_cast<size_t>(pile)])]; };
   // On the last pass a waste king only hides the card below it. Before a
-  // rebuild it is a real choice: it changes the order of the rebuilt stock.
-  if (layout.rebuildsLeft == 0) {
+  // rebuild it is a real choice: it changes the order of the rebuilt stock
+  // (of two piles put back in turn; one pile keeps its order without it).
+  // A king on top of the stock only stands in its way.
+  const int stockTop = stockTopOf(state);
+  if (stockTop != kNone && localValue_[static_cast<size_t>(stockTop)] == kKing) {
+    steps_.push_back({kKingStock, 0, 0});
+    return;
+  }
+  if (layout.rebuildsLeft == 0 || rules_.wastePiles == 1) {
     for (int pile = 0; pile < 2; ++pile) {
       if (top[static_cast<size_t>(pile)] != kNone && topValue(pile) == kKing) {
         steps_.push_back({kKingWaste, static_cast<int8_t>(pile), 0});
@@ -44,7 +51,7 @@ void pmdSolverSearch::listSteps(const State& state) {
   for (uint32_t covered = pyramid & ~free; covered; covered &= ~bit32(highestSlot(covered))) {
     const int slot = highestSlot(covered);
     const uint32_t covers = pyramid & coveredBy_[static_cast<size_t>(slot)];
-    if (countBits(covers) != 1) continue;
+    if (!rules_.overlap || countBits(covers) != 1) continue;
     const int cover = std::countr_zero(covers);
     if ((free & covers) && rules_.pairs(value(slot), value(cover))) {
       steps_.push_back({kPairPyramid, static_cast<int8_t>(cover), static_cast<int8_t>(slot)});
@@ -67,8 +74,20 @@ void pmdSolverSearch::listSteps(const State& state) {
       }
     }
   }
+  if (stockTop != kNone) {
+    const int stockValue = localValue_[static_cast<size_t>(stockTop)];
+    for (uint32_t outer = free; outer; outer &= ~bit32(highestSlot(outer))) {
+      const int slot = highestSlot(outer);
+      if (rules_.pairs(value(slot), stockValue)) {
+        steps_.push_back({kPairPyramidStock, static_cast<int8_t>(slot), 0});
+      }
+    }
+  }
   if (top[0] != kNone && top[1] != kNone && rules_.pairs(topValue(0), topValue(1))) {
     steps_.push_back({kPairWaste, 0, 1});
+  }
+  if (stockTop != kNone && top[0] != kNone && rules_.pairs(localValue_[static_cast<size_t>(stockTop)], topValue(0))) {
+    steps_.push_back({kPairStockWaste, 0, 0});
   }
   for (int pile = 0; pile < 2; ++pile) {
     if (top[static_cast<size_t>(pile)] != kNone && topValue(pile) == kKing) {
@@ -101,7 +120,7 @@ bool pmdSolverSearch::listForcedPair(const State& state, uint32_t free, const st
       const int a = highestSlot(inPyramid);
       const int b = std::countr_zero(inPyramid);
       const bool bothFree = (free & inPyramid) == inPyramid;
-      const bool aOnB = (free & bit32(a)) && (state.pyramid & coveredBy_[static_cast<size_t>(b)]) == bit32(a);
+      const bool aOnB = rules_.overlap && (free & bit32(a)) && (state.pyramid & coveredBy_[static_cast<size_t>(b)]) == bit32(a);
       if ((bothFree || aOnB) && rules_.pairs(slotValue_[static_cast<size_t>(a)], slotValue_[static_cast<size_t>(b)])) {
         steps_.push_back({kPairPyramid, static_cast<int8_t>(a), static_cast<int8_t>(b)});
         return true;
@@ -152,7 +171,8 @@ bool pmdSolverSearch::rebuildStock(State& state) {
       if (!(state.gone & bit64(from.pile[p][k]))) left[p].push_back(from.pile[p][k]);
     }
   }
-  const int rebuildsLeft = from.rebuildsLeft - 1;
+  const int rebuildsLeft =
+      from.rebuildsLeft == pmdSolverTable::kUnlimitedRebuilds ? from.rebuildsLeft : from.rebuildsLeft - 1;
   std::vector<uint8_t> putBack;
   while (!left[0].empty() || !left[1].empty()) {
     for (auto& pile : left) {
@@ -195,6 +215,10 @@ bool pmdSolverSearch::play(const State& from, const Step& step, State& to) {
     case kKingWaste:
       to.gone |= bit64(topOf(from, step.a));
       break;
+    case kKingStock:
+      to.gone |= bit64(stockTopOf(from));
+      ++to.turned;
+      break;
     case kPairPyramid:
       to.pyramid &= ~(bit32(step.a) | bit32(step.b));
       break;
@@ -202,8 +226,17 @@ bool pmdSolverSearch::play(const State& from, const Step& step, State& to) {
       to.pyramid &= ~bit32(step.a);
       to.gone |= bit64(topOf(from, step.b));
       break;
+    case kPairPyramidStock:
+      to.pyramid &= ~bit32(step.a);
+      to.gone |= bit64(stockTopOf(from));
+      ++to.turned;
+      break;
     case kPairWaste:
       to.gone |= bit64(topOf(from, 0)) | bit64(topOf(from, 1));
+      break;
+    case kPairStockWaste:
+      to.gone |= bit64(topOf(from, 0)) | bit64(stockTopOf(from));
+      ++to.turned;
       break;
     case kTurn:
       turnStock(to);
@@ -222,6 +255,9 @@ pmdSolverMove::Spot pmdSolverSearch::pileSpot(const State& state, int pile) cons
 
 pmdSolverMove pmdSolverSearch::describe(const State& before, const Step& step, const State& after) const {
   pmdSolverMove move;
+  const auto stockSpot = [this](const State& state) {
+    return pmdSolverMove::Spot{localCard_[static_cast<size_t>(stockTopOf(state))], pmdSolverMove::Where::Stock, -1};
+  };
   const auto pyramidSpot = [this](int slot) {
     return pmdSolverMove::Spot{slotCard_[static_cast<size_t>(slot)], pmdSolverMove::Where::Pyramid, slot};
   };
@@ -240,6 +276,20 @@ pmdSolverMove pmdSolverSearch::describe(const State& before, const Step& step, c
       move.kind = pmdSolverMove::Kind::RemoveKing;
       move.first = pileSpot(before, step.a);
       break;
+    case kKingStock:
+      move.kind = pmdSolverMove::Kind::RemoveKing;
+      move.first = stockSpot(before);
+      return move;
+    case kPairPyramidStock:
+      move.kind = pmdSolverMove::Kind::RemovePair;
+      move.first = pyramidSpot(step.a);
+      move.second = stockSpot(before);
+      return move;
+    case kPairStockWaste:
+      move.kind = pmdSolverMove::Kind::RemovePair;
+      move.first = stockSpot(before);
+      move.second = pileSpot(before, 0);
+      return move;
     case kPairPyramid:
       move.kind = pmdSolverMove::Kind::RemovePair;
       move.first = pyramidSpot(step.a);

@@ -12,6 +12,8 @@ using namespace pmdSolverBits;
 bool pmdSolverSearch::hasPartner(int local, uint64_t reachable, const State& state) const {
   const auto l = static_cast<size_t>(local);
   if (localValue_[l] == kKing || (state.pyramid & localPyramidPartners_[l])) return true;
+  // With the stock's top in play a waste card meets the stock cards above it.
+  if (rules_.stockTopPlayable) return (reachable & localLocalPartners_[l]) != 0;
   // On the last pass two cards of one waste pile never meet.
   const Layout& layout = layouts_[state.layout];
   const uint64_t otherPile = layout.pileCards[0] & bit64(local) ? layout.pileCards[1] : layout.pileCards[0];
@@ -153,12 +155,26 @@ bool pmdSolverSearch::splitsCanClear(const State& state) const {
   return false;
 }
 
+bool pmdSolverSearch::strandsACard(const State& state, uint64_t reachable) const {
+  const uint64_t inPlay = allLocal_ & ~state.gone;
+  if (layouts_[state.layout].rebuildsLeft == 0 && reachable != inPlay) return true;  // buried for good
+  for (uint64_t left = inPlay; left; left &= left - 1) {
+    const int local = std::countr_zero(left);
+    const auto l = static_cast<size_t>(local);
+    if (localValue_[l] != kKing && !(state.pyramid & localPyramidPartners_[l]) && !(inPlay & localLocalPartners_[l])) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool pmdSolverSearch::isHopeless(const State& state) const {
   if (!proofsHold_) return false;
   // Every pyramid card of a class {v, 13 - v} needs a partner of its class: one
   // of the class's pyramid cards it can ever meet, or a distinct stock or waste
   // card that can still be played.
   const uint64_t reachable = reachableLocals(state);
+  if (allCards_ && strandsACard(state, reachable)) return true;
   for (size_t c = 1; c <= 6; ++c) {
     const uint32_t inPyramid = state.pyramid & classSlots_[c];
     if (!inPyramid) continue;

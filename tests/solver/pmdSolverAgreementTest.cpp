@@ -1,7 +1,8 @@
 // The solver against plain exhaustive searches on a few hundred small random
 // tables: under this game's rules the reference plays every touch through
 // pmdEngine itself (undo to go back), so the engine's rules are the judge;
-// under the classic rules it is a direct search of the classic game. Neither
+// under the classic rules and their variants the classic game's own rule
+// check (pmdSolverClassicGame) is the judge of a direct search. Neither
 // has pruning, forced moves or kind-merged positions, so every shortcut the
 // solver takes is held against them.
 #include "solver/pmdSolver.h"
@@ -16,6 +17,7 @@
 
 #include "Classes/pmdEngine.h"
 #include "Classes/pmdLineReplay.h"
+#include "solver/pmdSolverClassicGame.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SilenceStdout.h"
 
@@ -131,82 +133,37 @@ class EngineSearch {
   std::set<std::string> lost_;
 };
 
-// The classic game by the book: one waste pile, one card a touch, one pass,
-// pairs adding up to 13, kings alone, a covered card with its only coverer.
+// The classic game by the book, every move its rule check allows tried in
+// turn; positions already searched are not searched again.
 class ClassicSearch {
  public:
-  explicit ClassicSearch(const pmdSolverTable& table)
-      : pyramid_(table.pyramid.begin(), table.pyramid.end()), stock_(table.stock), waste_(table.trash1) {}
+  explicit ClassicSearch(const pmdSolverRules& rules) : rules_(rules) {}
 
-  bool winnable() {
-    if (std::all_of(pyramid_.begin(), pyramid_.end(), [](int id) { return id < 0; })) return true;
-    if (!lost_.insert(key()).second) return false;
-    for (int a = 0; a < 28; ++a) {
-      if (pyramid_[a] < 0) continue;
-      if (value(pyramid_[a]) == 13 && locks(a) == 0 && removeAndSearch({a}, false)) return true;
-      for (int b = a + 1; b < 28; ++b) {
-        if (pyramid_[b] < 0 || value(pyramid_[a]) + value(pyramid_[b]) != 13) continue;
-        const bool bothFree = locks(a) == 0 && locks(b) == 0;
-        const bool bOnlyOnA = locks(b) == 0 && locks(a) == 1 && covers(b, a);
-        if ((bothFree || bOnlyOnA) && removeAndSearch({a, b}, false)) return true;
-      }
-      if (!waste_.empty() && locks(a) == 0 && value(pyramid_[a]) + value(waste_.back()) == 13 &&
-          removeAndSearch({a}, true)) {
-        return true;
-      }
-    }
-    if (!waste_.empty() && value(waste_.back()) == 13 && removeAndSearch({}, true)) return true;
-    if (!stock_.empty()) {
-      waste_.push_back(stock_.back());
-      stock_.pop_back();
-      if (winnable()) return true;
-      stock_.push_back(waste_.back());
-      waste_.pop_back();
+  bool winnable(const pmdSolverClassicGame& game) {
+    if (game.won()) return true;
+    if (!lost_.insert(game.key()).second) return false;
+    for (const pmdSolverMove& move : game.moves()) {
+      pmdSolverClassicGame next = game;
+      if (next.play(move)) return false;  // moves() offered a move play() refuses
+      if (winnable(next)) return true;
     }
     return false;
   }
 
  private:
-  static int value(int id) { return id % 13 + 1; }
-  static int rowOf(int slot) { return pmdSolverTable::rowOf(slot); }
-  bool covers(int upper, int lower) const {
-    const int row = rowOf(lower);
-    return row < 7 && (upper == lower + row || upper == lower + row + 1);
-  }
-  int locks(int slot) const {
-    const int row = rowOf(slot);
-    if (row == 7) return 0;
-    return (pyramid_[slot + row] >= 0) + (pyramid_[slot + row + 1] >= 0);
-  }
-  bool removeAndSearch(std::vector<int> slots, bool wasteTop) {
-    std::vector<int> saved;
-    for (int slot : slots) {
-      saved.push_back(pyramid_[slot]);
-      pyramid_[slot] = -1;
-    }
-    int top = -1;
-    if (wasteTop) {
-      top = waste_.back();
-      waste_.pop_back();
-    }
-    const bool won = winnable();
-    if (wasteTop) waste_.push_back(top);
-    for (size_t k = 0; k < slots.size(); ++k) pyramid_[slots[k]] = saved[k];
-    return won;
-  }
-  std::string key() const {
-    std::string text;
-    for (int id : pyramid_) text += static_cast<char>(id < 0 ? 60 : id);
-    text += '|' + std::string(stock_.size(), 's') + '|';
-    for (int id : waste_) text += static_cast<char>(id);
-    return text;
-  }
-
-  std::vector<int> pyramid_;
-  std::vector<int> stock_;
-  std::vector<int> waste_;
+  pmdSolverRules rules_;
   std::set<std::string> lost_;
 };
+
+pmdSolverRules randomClassicRules(std::mt19937& random) {
+  pmdSolverRules rules = pmdSolverRules::classic();
+  const int variant = std::uniform_int_distribution<int>(0, 11)(random);
+  rules.goal = variant % 2 ? pmdSolverRules::Goal::AllCards : pmdSolverRules::Goal::Pyramid;
+  rules.overlap = (variant / 2) % 2 == 0;
+  const int passes[] = {1, 2, pmdSolverRules::kUnlimitedPasses};
+  rules.passes = passes[variant / 4];
+  return rules;
+}
 
 TEST(SolverAgreement, MatchesAnExhaustiveSearchThroughTheEngine) {
   testsupport::EngineFixture fixture;
@@ -243,25 +200,29 @@ TEST(SolverAgreement, MatchesAnExhaustiveSearchThroughTheEngine) {
 }
 
 TEST(SolverAgreement, MatchesAnExhaustiveSearchOfTheClassicGame) {
-  pmdSolver::Options options;
-  options.rules = pmdSolverRules::classic();
-  const pmdSolver solver(options);
-  options.coarseLookAfter = 0;
-  const pmdSolver coarseFirst(options);
   std::mt19937 random(7);
   int wins = 0;
   int losses = 0;
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 900; ++round) {
     const pmdSolverTable table = randomTable(random, false);
-    const bool reference = ClassicSearch(table).winnable();
+    pmdSolver::Options options;
+    options.rules = randomClassicRules(random);
+    const pmdSolver solver(options);
+    options.coarseLookAfter = 0;
+    const pmdSolver coarseFirst(options);
+    const bool reference = ClassicSearch(options.rules).winnable(pmdSolverClassicGame(table, options.rules));
     const pmdSolverResult result = solver.solve(table);
-    ASSERT_NE(result.verdict, Verdict::Unknown);
-    ASSERT_EQ(result.verdict == Verdict::Winnable, reference) << "round " << round << "\n" << table.text();
-    ASSERT_EQ(coarseFirst.solve(table).verdict == Verdict::Winnable, reference) << "round " << round;
+    const std::string context = "round " + std::to_string(round) + ", " + options.rules.text() + "\n" + table.text();
+    ASSERT_NE(result.verdict, Verdict::Unknown) << context;
+    ASSERT_EQ(result.verdict == Verdict::Winnable, reference) << context;
+    ASSERT_EQ(coarseFirst.solve(table).verdict == Verdict::Winnable, reference) << context;
     (reference ? wins : losses) += 1;
+    if (!reference) continue;
+    const auto refused = pmdSolverClassicGame::replay(table, options.rules, result.moves);
+    ASSERT_FALSE(refused) << *refused << "\n" << context;
   }
-  EXPECT_GT(wins, 40);
-  EXPECT_GT(losses, 40);
+  EXPECT_GT(wins, 50);
+  EXPECT_GT(losses, 200);
 }
 
 }  // namespace

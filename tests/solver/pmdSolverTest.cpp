@@ -154,10 +154,10 @@ TEST(Solver, PairsOnlySumsOfThirteenUnderClassicRules) {
   const Layout onePile{.pyramid = {{0, "5S"}}, .stock = {"8D", "2C"}};
   const pmdSolverResult classic = solve(onePile, pmdSolverRules::classic());
   ASSERT_EQ(classic.verdict, Verdict::Winnable);
-  ASSERT_EQ(classic.moves.size(), 3u);  // 2C, then 8D, one card a touch onto the one waste pile
-  EXPECT_EQ(classic.moves[1].turned, std::vector<int>{cardId("8D")});
-  EXPECT_EQ(classic.moves[2].second, onWaste("8D", 1));
-  EXPECT_EQ(classic.moves[2].words(pmdSolverRules::classic()), "Pair 5♠ (pyramid, row 1, card 1) with 8♦ (the waste pile)");
+  ASSERT_EQ(classic.moves.size(), 2u);  // 2C onto the one waste pile, then 8D straight off the stock
+  EXPECT_EQ(classic.moves[0].turned, std::vector<int>{cardId("2C")});
+  EXPECT_EQ(classic.moves[1].second, (pmdSolverMove::Spot{cardId("8D"), Where::Stock, -1}));
+  EXPECT_EQ(classic.moves[1].words(pmdSolverRules::classic()), "Pair 5♠ (pyramid, row 1, card 1) with 8♦ (top of the stock)");
 }
 
 TEST(Solver, ProvesAReshuffleCannotHelpWhenOddClassesOutnumberTheCardsOutsideThePyramid) {

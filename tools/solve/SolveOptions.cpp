@@ -10,6 +10,43 @@ bool readNumber(const std::string& text, uint64_t& value) {
   return problem == std::errc() && at == end && !text.empty();
 }
 
+// The classic game's variant options, gathered before --rules is known.
+struct Variant {
+  pmdSolverRules rules = pmdSolverRules::classic();
+  bool given = false;
+};
+
+bool readVariant(const std::string& option, const std::string& choice, Variant& variant, std::string& error) {
+  variant.given = true;
+  if (option == "--goal") {
+    if (choice == "pyramid" || choice == "all") {
+      variant.rules.goal = choice == "all" ? pmdSolverRules::Goal::AllCards : pmdSolverRules::Goal::Pyramid;
+      return true;
+    }
+    error = "--goal must be pyramid or all";
+    return false;
+  }
+  if (option == "--overlap") {
+    if (choice == "yes" || choice == "no") {
+      variant.rules.overlap = choice == "yes";
+      return true;
+    }
+    error = "--overlap must be yes or no";
+    return false;
+  }
+  uint64_t passes = 0;
+  if (choice == "unlimited") {
+    variant.rules.passes = pmdSolverRules::kUnlimitedPasses;
+    return true;
+  }
+  if (readNumber(choice, passes) && passes >= 1 && passes <= pmdSolverRules::kMaxPasses) {
+    variant.rules.passes = static_cast<int>(passes);
+    return true;
+  }
+  error = "--passes must be a number from 1 to " + std::to_string(pmdSolverRules::kMaxPasses) + ", or unlimited";
+  return false;
+}
+
 }  // namespace
 
 const char* SolveOptions::usage() {
@@ -19,6 +56,9 @@ const char* SolveOptions::usage() {
          "  pyramid-solve --stats COUNT --level L     solve the deals of seeds 1..COUNT on every core\n"
          "options:\n"
          "  --rules game|classic   this game's rules (default) or the classic game's\n"
+         "  --goal pyramid|all     classic: clear the pyramid (default) or all 52 cards\n"
+         "  --passes N|unlimited   classic: passes through the stock (default 1)\n"
+         "  --overlap yes|no       classic: a card may pair with the one card covering it (default yes)\n"
          "  --first-seed N         --stats starts at seed N (default 1)\n"
          "  --memory MB            memory bound of one search (default 200)\n"
          "  --threads T            --stats uses T threads (default: every core)\n"
@@ -28,6 +68,7 @@ const char* SolveOptions::usage() {
 
 std::optional<SolveOptions> SolveOptions::parse(const std::vector<std::string>& args, std::string& error) {
   SolveOptions options;
+  Variant variant;
   bool seedGiven = false;
   bool firstSeedGiven = false;
   for (size_t k = 0; k < args.size(); ++k) {
@@ -70,6 +111,13 @@ std::optional<SolveOptions> SolveOptions::parse(const std::vector<std::string>& 
         return std::nullopt;
       }
       options.rules = args[++k] == "classic" ? pmdSolverRules::classic() : pmdSolverRules::game();
+    } else if (arg == "--goal" || arg == "--passes" || arg == "--overlap") {
+      if (k + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return std::nullopt;
+      }
+      const std::string& choice = args[++k];
+      if (!readVariant(arg, choice, variant, error)) return std::nullopt;
     } else if (arg == "--memory") {
       if (!value(number)) return std::nullopt;
       if (number < 1 || number > (uint64_t{1} << 20)) {
@@ -97,6 +145,15 @@ std::optional<SolveOptions> SolveOptions::parse(const std::vector<std::string>& 
     }
   }
 
+  if (variant.given) {
+    if (!options.rules.isClassic()) {
+      error = "--goal, --passes and --overlap change the classic game's rules: give --rules classic";
+      return std::nullopt;
+    }
+    options.rules.goal = variant.rules.goal;
+    options.rules.passes = variant.rules.passes;
+    options.rules.overlap = variant.rules.overlap;
+  }
   const int modes = (options.command == Command::Stats) + seedGiven + !options.file.empty();
   if (modes == 0) return options;  // help
   if (modes > 1) {

@@ -12,6 +12,7 @@
 
 #include "Classes/pmdEngine.h"
 #include "solver/pmdSolver.h"
+#include "solver/pmdSolverClassicGame.h"
 #include "Classes/pmdLineReplay.h"
 #include "Classes/pmdSavedGameReader.h"
 #include "tools/solve/SeededDealer.h"
@@ -37,9 +38,9 @@ std::FILE* takeStandardOutput() {
   return out ? out : stdout;
 }
 
-// "level 2, game rules", or "classic rules": the classic game has no levels.
+// "level 2, game rules", or the classic variant: the classic game has no levels.
 std::string rulesText(const SolveOptions& options) {
-  if (options.rules.isClassic()) return "classic rules";
+  if (options.rules.isClassic()) return options.rules.text();
   return "level " + std::to_string(*options.level) + ", game rules";
 }
 
@@ -70,15 +71,15 @@ int solveFile(std::FILE* out, const SolveOptions& options) {
     std::fprintf(stderr, "pyramid-solve: %s\n", loaded.error->c_str());
     return kBadInput;
   }
-  std::fprintf(out, "%s: %zu records, level %d (%s), %s rules\n", options.file.c_str(), loaded.records, loaded.level,
-               loaded.levelSource.c_str(), options.rules.name());
+  std::fprintf(out, "%s: %zu records, level %d (%s), %s\n", options.file.c_str(), loaded.records, loaded.level,
+               loaded.levelSource.c_str(), options.rules.text().c_str());
   pmdSolverTable table = loaded.table;
   if (options.rules.isClassic()) {
     if (!table.trash2.empty()) {
       std::fprintf(stderr, "pyramid-solve: the classic game has one waste pile; this table uses two\n");
       return kBadInput;
     }
-    table.rebuildsLeft = 0;
+    table.rebuildsLeft = options.rules.classicRebuilds();
     table.reshuffleLeft = false;
   }
   std::fprintf(out, "%s", table.text().c_str());
@@ -93,7 +94,16 @@ int solveSeed(std::FILE* out, const SolveOptions& options) {
   std::fprintf(out, "%s", table.text().c_str());
   const pmdSolverResult result = makeSolver(options).solve(table);
   printResult(out, result, options);
-  if (result.verdict != pmdSolverResult::Verdict::Winnable || options.rules.isClassic()) return kAnswered;
+  if (result.verdict != pmdSolverResult::Verdict::Winnable) return kAnswered;
+  if (options.rules.isClassic()) {
+    // Hold the line against the classic game's own rule check.
+    if (const auto refused = pmdSolverClassicGame::replay(table, options.rules, result.moves)) {
+      std::fprintf(out, "check: the classic rules refused the line: %s\n", refused->c_str());
+      return kLineRefused;
+    }
+    std::fprintf(out, "check: played through the classic rules, the line reaches the goal\n");
+    return kAnswered;
+  }
   // Hold the line against the rules engine itself.
   if (const auto refused = pmdLineReplay::play(dealer.deal(options.seed, options.rules), result.moves)) {
     std::fprintf(out, "check: the engine refused the line: %s\n", refused->c_str());
