@@ -104,6 +104,19 @@ TEST(SolverTool, PrintsTheWinRateOfARunOfDeals) {
   EXPECT_EQ(classic.out.find("reshuffle"), std::string::npos) << classic.out;
 }
 
+TEST(SolverTool, SolvesAClassicVariantAndChecksItsLineOnTheClassicRules) {
+  // Seed 1 is winnable in the classic game with unlimited passes and no overlap.
+  const ToolRun run = runSolver({"--seed", "1", "--rules", "classic", "--passes", "unlimited", "--overlap", "no"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("seed 1, classic rules: goal pyramid, unlimited passes, overlap no"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("check: played through the classic rules, the line reaches the goal"), std::string::npos)
+      << run.out;
+  const ToolRun stats = runSolver({"--stats", "20", "--rules", "classic", "--goal", "all", "--threads", "2"});
+  EXPECT_EQ(stats.status, 0) << stats.err;
+  EXPECT_NE(stats.out.find("classic rules: goal all, 1 pass, overlap yes"), std::string::npos) << stats.out;
+  EXPECT_NE(stats.out.find("  winnable "), std::string::npos) << stats.out;
+}
+
 TEST(SolverTool, SolvesASavedGameAndRefusesADamagedOneWithStatusTwo) {
   testsupport::EngineFixture fixture;
   pmdEngine& engine = fixture.engine();
@@ -129,7 +142,9 @@ TEST(SolverTool, SolvesASavedGameAndRefusesADamagedOneWithStatusTwo) {
 TEST(SolverTool, RefusesABadCommandLineWithStatusTwo) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--seed", "x", "--level", "3"}, {"--seed", "1"}, {"--stats", "5", "--level", "4"}, {"--frobnicate"},
-           {"a.dat", "--seed", "2", "--level", "1"}}) {
+           {"a.dat", "--seed", "2", "--level", "1"}, {"--seed", "1", "--level", "3", "--goal", "all"},
+           {"--seed", "1", "--rules", "classic", "--passes", "0"}, {"--seed", "1", "--rules", "classic", "--goal", "half"},
+           {"--seed", "1", "--rules", "classic", "--overlap", "maybe"}}) {
     const ToolRun run = runSolver(args);
     EXPECT_EQ(run.status, 2) << args[0];
     EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
