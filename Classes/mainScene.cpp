@@ -95,6 +95,7 @@ bool mainScene::init(int colourType, bool flag) {
   createPlaceholders();
   createButtons();
   createLabels();
+  createSolverMark();
 
   msDoLayout(0.0f);
   scheduleOnce([this](float delta) { msDoLayout(delta); }, kLayoutDelay, kLayoutKey);

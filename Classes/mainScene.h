@@ -9,6 +9,8 @@
 #include "cardsLib/vkCardsMainScene.h"
 
 #include "platform/engine/Geometry.h"
+#include "platform/engine/KeyCode.h"
+#include "solver/pmdSolverWorker.h"
 
 #include <array>
 #include <cstdint>
@@ -211,6 +213,28 @@ class mainScene : public vkCardsMainScene {
   [[nodiscard]] statisticsView* msAuxStatisticsViewOnMenu() const;
   // Builds the open menu's view again (new figures or colours).
   void msAuxRefreshStatisticsView();
+  // --- the solver at the table (mainSceneSolver.cpp) --------------------------------
+  // What the solver knows of the table: the mark shows only when it is lost.
+  enum class SolverState { Thinking, Winnable, Lost, Unknown };
+  static constexpr int kTagSolverOffer = 5009;
+  static constexpr int32_t kSolverMarkTag = 555030;
+  static constexpr int32_t kSolverMarkOnCode = 555031;
+  static constexpr int32_t kSolverMarkOffCode = 555032;
+  static constexpr const char* kSolverMarkKey = "varSolverMark";
+  static constexpr const char* kSolverPollKey = "msSolverPoll";
+  // Sends the table to the solver when it changed; called after every redraw.
+  void msSolverWatch();
+  // Takes the solver's answer when it is there.
+  void msSolverPoll(float delta);
+  // The next move of a winning line, shown as a hint shows a pair.
+  void msSolverShowMove();
+  // Undoes back to the newest position that can still be won.
+  void msSolverTakeOffer();
+  void msSolverSetMarkEnabled(bool on);
+  // "winnable", "lost", "unknown", "thinking", or "off" with the mark switched off.
+  [[nodiscard]] const char* msSolverStateName() const;
+  void mscOnTwoFingerTap(float delta) override;
+  void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
 
   // --- helpers ----------------------------------------------------------------------
   // The deck sprite of a card, or null for a card without one.
@@ -276,6 +300,17 @@ class mainScene : public vkCardsMainScene {
   GenericDialog* openDialog = nullptr;  // the open generic dialog, or null
   pmdStatistics statistics;
   bool statisticsWinCounted = false;  // the deal on the table was counted as won
+  // The solver at the table.
+  std::unique_ptr<pmdSolverWorker> solverWorker;
+  SolverState solverState = SolverState::Thinking;
+  bool solverMarkEnabled = true;
+  vwLabel* solverMark = nullptr;           // "no win left", over the score column
+  vwButton* solverOfferButton = nullptr;   // back to the last position that can be won
+  std::optional<pmdSolverTable> solverAsked;  // the table last sent
+  uint64_t solverJob = 0;
+  std::vector<pmdSolverMove> solverLine;      // a winning line from the table
+  std::optional<size_t> solverBackTo;         // undo depth of the newest winnable position
+  bool solverMoveWanted = false;              // asked for while the solver was thinking
 
  private:
   // --- touches and keys ---
@@ -322,6 +357,9 @@ class mainScene : public vkCardsMainScene {
   // Restores the saved game or deals; true when the saved game resumes.
   bool msAuxStartGame();
   void createPlaceholders();
+  void createSolverMark();
+  // The mark and the offer shown as the solver's answer says, in the score column.
+  void showSolverMark();
   void createButtons();
   void createLabels();
   [[nodiscard]] vwButton* createButton(int tag, const char* normal, const char* selected, const char* third,

@@ -9,6 +9,7 @@
 #include "cardsLib/optMenu.h"
 #include "cardsLib/vkCardsController.h"
 #include "platform/analytics/vxAyInterface.h"
+#include "vwlib/vwLocalizedString.h"
 #include "vwlib/vkLib.h"
 #include "vwlib/vwButton.h"
 #include "vwlib/vwUtil.h"
@@ -106,6 +107,9 @@ void mainScene::mscvkWBTouchEnded(engine::Touch*, engine::Event*, vwButton* butt
     }
     case kTagRanking:
       scheduleLeaderboards();
+      break;
+    case kTagSolverOffer:
+      msSolverTakeOffer();
       break;
     default:
       break;
@@ -223,6 +227,10 @@ bool mainScene::mscOnMenuButtonPressed(int code) {
       msDoLayout(0.0f);
       msDoMoveElements(0.0f);
       break;
+    case kSolverMarkOnCode:
+    case kSolverMarkOffCode:
+      msSolverSetMarkEnabled(code == kSolverMarkOnCode);
+      break;
     case optMenu::kSupportWebsiteTag:
       auxOpenHelpSite();
       break;
@@ -248,7 +256,12 @@ void mainScene::msMenuShowConfig(float) {
   optionsMenu = menu;
 
   const int config = menu->mnAddConfigMenu();
-  menu->mnAddHelpViewToLeftMenuIndex(config, dicaSelec);
+  // The config page has no free row: the winnability mark's switch shares
+  // the first with the other help to the player, the highlighting.
+  menu->mnAddDualOnOffViewToLeftMenuIndex(
+      config, vwLocalizedStringS("optAUXILIO", "optAUXILIO"), optMenu::kHelpTag, optMenu::kHelpOnCode,
+      optMenu::kHelpOffCode, dicaSelec, true, vwLocalizedStringS("optSOLVER", "optSOLVER"), kSolverMarkTag,
+      kSolverMarkOnCode, kSolverMarkOffCode, solverMarkEnabled, true);
   menu->mnAddSoundViewToLeftMenuIndex(config, varSoundEnabled);
   menu->mnAddPlayerViewToLeftMenuIndex(config, organizacao);
   const int storedLevel = varSettingsStore ? varSettingsStore->getIntegerForKey("varLevel", 1) : 1;

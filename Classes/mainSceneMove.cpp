@@ -71,6 +71,7 @@ void mainScene::msDoMoveElements(float) {
   }
   if (btnStock) btnStock->setVisible(engine->pmdShuffleEnabled());
   drawKeyFocus();
+  msSolverWatch();
 }
 
 void mainScene::moveSpriteTo(vkCardsController* sprite, engine::Vec2 origin, float duration) {

@@ -3,6 +3,9 @@
 #include "app/DevicePresets.h"
 #include "platform/host/KeyShortcuts.h"
 
+#include <strings.h>
+
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -39,6 +42,15 @@ std::optional<uint64_t> seedFrom(const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
   return value;
+}
+
+// 1..3, or the levels' names in the options menu (any case).
+std::optional<int> levelFrom(const std::string& text) {
+  static const std::array<const char*, 3> kNames{"easy", "medium", "hard"};
+  for (size_t k = 0; k < kNames.size(); ++k) {
+    if (text == std::to_string(k + 1) || strcasecmp(text.c_str(), kNames[k]) == 0) return static_cast<int>(k + 1);
+  }
+  return std::nullopt;
 }
 
 std::optional<double> secondsFrom(const std::string& text) {
@@ -88,6 +100,12 @@ const std::map<std::string, ValueHandler>& valueOptions() {
          o.seed = seedFrom(value);
          if (o.seed) return "";
          return "bad --seed '" + value + "': expected a whole number from 0 to 18446744073709551615";
+       }},
+      {"--level",
+       [](const std::string& value, CommandLineOptions& o) -> std::string {
+         o.level = levelFrom(value);
+         if (o.level) return "";
+         return "bad --level '" + value + "': expected 1, 2, 3, Easy, Medium or Hard";
        }},
       {"--screenshot",
        [](const std::string& value, CommandLineOptions& o) -> std::string {
@@ -188,7 +206,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
   std::string text =
-      "usage: pyramid [--size WxH | --device NAME] [--data-dir DIR] [--lang en|pt] [--seed N]\n"
+      "usage: pyramid [--size WxH | --device NAME] [--data-dir DIR] [--lang en|pt] [--seed N] [--level L]\n"
       "               [--fullscreen] [--screenshot FILE --after SECONDS] [--layout-dump FILE]\n"
       "               [--verbose] [--help] [--version]\n"
       "\n"
@@ -198,6 +216,7 @@ std::string usageText() {
       "                       (default $PYRAMID_DATA_DIR, $XDG_DATA_HOME/pyramid or ~/.local/share/pyramid)\n"
       "  --lang en|pt         language of the game (default: from LANGUAGE, LC_ALL, LC_MESSAGES, LANG)\n"
       "  --seed N             make every random draw (deals, shuffles, animations) reproducible\n"
+      "  --level L            start at level 1, 2 or 3 (Easy, Medium, Hard), as if chosen in the options\n"
       "  --fullscreen         play on the whole screen\n"
       "  --screenshot FILE    save the picture as a PNG file SECONDS after the start, then quit\n"
       "  --after SECONDS      (with --screenshot)\n"

@@ -25,6 +25,7 @@ struct CommandLineOptions {
   std::optional<std::string> dataDir;
   std::optional<std::string> language;  // "en" or "pt"
   std::optional<uint64_t> seed;
+  std::optional<int> level;  // 1..3, stored as the options menu stores it
   bool fullscreen = false;
   std::optional<std::string> screenshot;
   std::optional<double> after;  // seconds, with screenshot

@@ -275,6 +275,7 @@ std::optional<std::string> LayoutDump::describe(const engine::Director& director
   out << "running " << (director.isAnimating() ? "yes" : "no") << '\n';
   pmdEngine& game = *table->engine;
   describeGame(out, game);
+  out << "solver " << table->msSolverStateName() << '\n';
   out << "area stock " << mapping.rect(table->stockFanRect) << '\n';
   out << "area waste1 " << mapping.rect(table->waste1Rect) << '\n';
   out << "area waste2 " << mapping.rect(table->waste2Rect) << '\n';

@@ -9,6 +9,7 @@
 //   window W H                       the window's size
 //   running yes|no                   no while in the background (minimised)
 //   game level L next N points P run R undo U stock S waste1 A waste2 B removed C turns T of M shuffles X
+//   solver winnable|lost|unknown|thinking|off   what the solver knows of the table (off: mark switched off)
 //   area stock|waste1|waste2|removed X Y W H
 //   card ID VALUE SUIT PLACE INDEX up|down free|covered X Y W H    (or "hidden" for the rectangle)
 //   focus PLACE X Y W H              the keyboard focus, while it shows: stock, waste1, waste2 or a

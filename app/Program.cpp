@@ -189,6 +189,14 @@ std::optional<engine::Vec2> tapForShortcut(host::Shortcut shortcut) {
   return VisibleButtons(*director).tapFor(shortcut);
 }
 
+// --level: the level the options menu would store; the table reads it when it
+// deals (a saved game resumes as it was and the next deal is at this level).
+void storeLevel(int level) {
+  engine::Settings& store = engine::Settings::createInstance();
+  store.setIntegerForKey("varLevel", level);
+  store.flush();
+}
+
 }  // namespace
 
 int runProgram(const CommandLineOptions& options, const std::string& programPath) {
@@ -198,6 +206,7 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
   host::HostActivitySettings settings;
   settings.writableDirectory = useDataFolder(options, settings.savingEnabled);
   useLogFile(options, settings.writableDirectory, settings.savingEnabled);
+  if (options.level) storeLevel(*options.level);
   settings.appVersion = PYRAMID_VERSION;
   settings.config = host::HostConfig::load();
 
