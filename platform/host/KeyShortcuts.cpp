@@ -29,10 +29,12 @@ constexpr std::array<Binding, 10> kBindings{{
     {KeyCode::R, engine::KeyModCtrl, Shortcut::TurnPhone},
 }};
 
-constexpr std::array<ShortcutHelp, 11> kHelp{{
+constexpr std::array<ShortcutHelp, 12> kHelp{{
     {"N", "new game (the new-game button)"},
     {"Ctrl+Z, U", "undo"},
     {"H", "hint"},
+    // The table answers this key itself, as it answers a two-finger tap.
+    {"S", "the solver's next move of a winning line (a two-finger tap does the same)"},
     {"D", "day / night"},
     {"O", "options"},
     {"Space", "the stock: turn it, or reshuffle when its button shows; with the card focus shown, as Enter"},

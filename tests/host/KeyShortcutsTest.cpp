@@ -73,7 +73,7 @@ TEST(KeyShortcuts, TheHelpNamesEveryKey) {
     EXPECT_FALSE(std::string(line.action).empty()) << line.keys;
     keys += std::string(line.keys) + ";";
   }
-  EXPECT_EQ(keys, "N;Ctrl+Z, U;H;D;O;Space;Arrows;Enter;Esc;F11;Ctrl+R;");
+  EXPECT_EQ(keys, "N;Ctrl+Z, U;H;S;D;O;Space;Arrows;Enter;Esc;F11;Ctrl+R;");
 }
 
 }  // namespace
