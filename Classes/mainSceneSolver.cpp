@@ -72,9 +72,18 @@ void mainScene::showSolverMark() {
   const engine::Rect record = gameRecordLabel->boundingBox();
   const engine::Rect caption = gamePointsCaption->boundingBox();
   const bool right = gameRecordLabel->anchorPoint().x > 0.5f;
-  const float width = std::max(caption.size.width, 1.0f);
   const float line = std::max(record.size.height, 1.0f);
   const float x = right ? caption.maxX() : caption.minX();
+  // As wide as the caption, short of the pyramid beside the column.
+  const float top = record.minY();
+  const float bottom = top - 3.0f * line;
+  float width = caption.size.width;
+  for (const engine::Rect& slot : pyramidRects) {
+    if (slot.size.width <= 0.0f || slot.minY() > top || slot.maxY() < bottom) continue;
+    const float room = right ? x - slot.maxX() : slot.minX() - x;
+    if (room > 0.0f) width = std::min(width, room - 0.1f * line);
+  }
+  width = std::max(width, 1.0f);
   if (solverMark) {
     solverMark->setMaxFontFit(engine::Size(width, 0.8f * line));
     solverMark->setAnchorPoint(engine::Vec2(right ? 1.0f : 0.0f, 1.0f));
