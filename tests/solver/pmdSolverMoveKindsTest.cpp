@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "Classes/pmdEngine.h"
 #include "Classes/pmdLineReplay.h"
 #include "solver/pmdSolverClassicGame.h"
+#include "tests/solver/SolverLayout.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SilenceStdout.h"
 
@@ -27,27 +27,13 @@ using Kind = pmdSolverMove::Kind;
 using Where = pmdSolverMove::Where;
 using testsupport::cardId;
 
-struct Layout {
-  std::map<int, std::string> pyramid{};
-  std::vector<std::string> stock{};  // bottom first
-  std::vector<std::string> trash1{};
-  std::vector<std::string> trash2{};
-  int rebuildsLeft = 0;
-};
+using solvertest::Layout;
+using solvertest::tableOf;
 
-pmdSolverTable tableOf(const Layout& layout) {
-  pmdSolverTable table;
-  for (const auto& [slot, name] : layout.pyramid) table.pyramid[static_cast<size_t>(slot)] = cardId(name);
-  const auto ids = [](const std::vector<std::string>& names) {
-    std::vector<int> out;
-    for (const auto& name : names) out.push_back(cardId(name));
-    return out;
-  };
-  table.stock = ids(layout.stock);
-  table.trash1 = ids(layout.trash1);
-  table.trash2 = ids(layout.trash2);
-  table.rebuildsLeft = layout.rebuildsLeft;
-  return table;
+pmdSolverResult solveUnder(const pmdSolverRules& rules, const pmdSolverTable& table) {
+  pmdSolver::Options options;
+  options.rules = rules;
+  return pmdSolver(options).solve(table);
 }
 
 pmdSolverRules classicWith(pmdSolverRules::Goal goal, int passes, bool overlap) {
@@ -87,10 +73,8 @@ class SolverMoveKinds : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(SolverMoveKinds, WinsATableThatOnlyThisMoveWins) {
   const MoveCase& each = GetParam();
-  pmdSolver::Options options;
-  options.rules = each.rules;
   const pmdSolverTable table = tableOf(each.layout);
-  const pmdSolverResult result = pmdSolver(options).solve(table);
+  const pmdSolverResult result = solveUnder(each.rules, table);
   ASSERT_EQ(result.verdict, Verdict::Winnable) << result.reason << "\n" << table.text();
   EXPECT_TRUE(std::any_of(result.moves.begin(), result.moves.end(), each.needed));
   if (each.rules.isClassic()) {
@@ -183,10 +167,8 @@ class ClassicRules : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(ClassicRules, DecideTheTable) {
   const RuleCase& each = GetParam();
-  pmdSolver::Options options;
-  options.rules = each.rules;
   const pmdSolverTable table = tableOf(each.layout);
-  const pmdSolverResult result = pmdSolver(options).solve(table);
+  const pmdSolverResult result = solveUnder(each.rules, table);
   EXPECT_EQ(result.verdict, each.verdict) << result.reason << "\n" << table.text();
   if (result.verdict == Verdict::Winnable) {
     const auto refused = pmdSolverClassicGame::replay(table, each.rules, result.moves);

@@ -14,6 +14,7 @@
 #include "Classes/pmdGameTable.h"
 #include "Classes/pmdLineReplay.h"
 #include "platform/engine/Random.h"
+#include "tests/solver/SolverLayout.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -23,31 +24,8 @@ using Kind = pmdSolverMove::Kind;
 using Where = pmdSolverMove::Where;
 using testsupport::cardId;
 
-struct Layout {
-  std::map<int, std::string> pyramid{};
-  std::vector<std::string> stock{};  // bottom first
-  std::vector<std::string> trash1{};
-  std::vector<std::string> trash2{};
-  int rebuildsLeft = 0;
-  bool reshuffleLeft = false;
-};
-
-std::vector<int> idsOf(const std::vector<std::string>& names) {
-  std::vector<int> ids;
-  for (const auto& name : names) ids.push_back(cardId(name));
-  return ids;
-}
-
-pmdSolverTable tableOf(const Layout& layout) {
-  pmdSolverTable table;
-  for (const auto& [slot, name] : layout.pyramid) table.pyramid[static_cast<size_t>(slot)] = cardId(name);
-  table.stock = idsOf(layout.stock);
-  table.trash1 = idsOf(layout.trash1);
-  table.trash2 = idsOf(layout.trash2);
-  table.rebuildsLeft = layout.rebuildsLeft;
-  table.reshuffleLeft = layout.reshuffleLeft;
-  return table;
-}
+using solvertest::Layout;
+using solvertest::tableOf;
 
 pmdSolverMove::Spot inPyramid(const std::string& card, int slot) { return {cardId(card), Where::Pyramid, slot}; }
 pmdSolverMove::Spot onWaste(const std::string& card, int pile) {
