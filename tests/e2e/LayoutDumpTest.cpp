@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "Classes/mainScene.h"
@@ -51,6 +53,12 @@ class LayoutDumpOfATable : public ::testing::Test {
   // Runs the table until nothing is due within the dump's settling time
   // (move animations have random lengths).
   void settleFully() {
+    // The table's solver answers from a thread of its own, in real time.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (t_.table()->solverState == mainScene::SolverState::Thinking && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      t_.advance(0.05f);
+    }
     const auto settled = [&] {
       const double next = t_.fx().director().timeToNextStep().value_or(-1.0);
       return next < 0.0 || next >= app::LayoutDump::kSettledSeconds;
