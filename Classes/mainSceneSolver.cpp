@@ -19,6 +19,15 @@
 namespace {
 
 constexpr size_t kSolverMemory = size_t{64} << 20;  // past this a table is "unknown"
+// Without threads the search runs on the main loop: a smaller bound keeps its
+// longest pause short.
+constexpr size_t kSolverMemoryWithoutThreads = size_t{8} << 20;
+// NOTE: the browser build without pthreads has no threads.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kPlatformHasThreads = false;
+#else
+constexpr bool kPlatformHasThreads = true;
+#endif
 constexpr float kSolverPollInterval = 0.05f;
 constexpr int kFirstCardJumps = 5;
 constexpr int kSecondCardJumps = 6;
@@ -42,8 +51,9 @@ mainScene::SolverState stateOf(pmdSolverResult::Verdict verdict) {
 
 void mainScene::createSolverMark() {
   pmdSolver::Options options;
-  options.memoryLimit = kSolverMemory;
-  solverWorker = std::make_unique<pmdSolverWorker>(options);
+  const bool threads = kPlatformHasThreads;
+  options.memoryLimit = threads ? kSolverMemory : kSolverMemoryWithoutThreads;
+  solverWorker = std::make_unique<pmdSolverWorker>(options, threads);
   solverMarkEnabled = varSettingsStore ? varSettingsStore->getBoolForKey(kSolverMarkKey, true) : true;
 
   solverMark = vwLabel::createWithTTF(vwLocalizedStringS("solverSemVitoria", "No win left from here"), kSolverFont,

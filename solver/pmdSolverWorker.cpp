@@ -2,13 +2,14 @@
 
 #include <chrono>
 
-pmdSolverWorker::pmdSolverWorker(pmdSolver::Options options)
+pmdSolverWorker::pmdSolverWorker(pmdSolver::Options options, bool ownThread)
     : options_([this, options] {
         pmdSolver::Options withCancel = options;
         withCancel.cancel = &cancel_;
         return withCancel;
-      }()),
-      thread_([this] { run(); }) {}
+      }()) {
+  if (ownThread) thread_ = std::thread([this] { run(); });
+}
 
 pmdSolverWorker::~pmdSolverWorker() {
   {
@@ -17,7 +18,15 @@ pmdSolverWorker::~pmdSolverWorker() {
     cancel_ = true;
   }
   wake_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
+}
+
+void pmdSolverWorker::answerHere() {
+  if (thread_.joinable() || !pending_) return;
+  const Job job = std::move(*pending_);
+  pending_.reset();
+  cancel_ = false;
+  answer_ = answer(job, pendingId_);
 }
 
 uint64_t pmdSolverWorker::submit(Job job) {
@@ -35,6 +44,7 @@ uint64_t pmdSolverWorker::submit(Job job) {
 
 std::optional<pmdSolverWorker::Answer> pmdSolverWorker::take() {
   const std::lock_guard lock(mutex_);
+  answerHere();
   std::optional<Answer> taken = std::move(answer_);
   answer_.reset();
   return taken;
@@ -42,6 +52,7 @@ std::optional<pmdSolverWorker::Answer> pmdSolverWorker::take() {
 
 std::optional<pmdSolverWorker::Answer> pmdSolverWorker::waitFor(double seconds) {
   std::unique_lock lock(mutex_);
+  answerHere();
   answered_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return answer_.has_value(); });
   std::optional<Answer> taken = std::move(answer_);
   answer_.reset();

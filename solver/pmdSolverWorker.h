@@ -3,6 +3,7 @@
 // at a time: a newer table cancels the search of an older one. When the table
 // is lost, the worker also looks back through the positions that led to it
 // for the last one that could still be won.
+// Where the platform has no threads it searches when asked for the answer.
 //
 //   pmdSolverWorker worker(options);
 //   worker.submit({table, history});          // after every change
@@ -36,7 +37,9 @@ class pmdSolverWorker {
     bool lookedBack = false;
   };
 
-  explicit pmdSolverWorker(pmdSolver::Options options);
+  // Without a thread (a platform that has none) the search runs inside
+  // take() and waitFor(), on the caller's thread.
+  explicit pmdSolverWorker(pmdSolver::Options options, bool ownThread = true);
   ~pmdSolverWorker();
   pmdSolverWorker(const pmdSolverWorker&) = delete;
   pmdSolverWorker& operator=(const pmdSolverWorker&) = delete;
@@ -57,6 +60,8 @@ class pmdSolverWorker {
 
  private:
   void run();
+  // Without a thread: the pending job's answer, found now.
+  void answerHere();
   [[nodiscard]] Answer answer(const Job& job, uint64_t id);
 
   pmdSolver::Options options_;
@@ -71,5 +76,5 @@ class pmdSolverWorker {
   bool stopping_ = false;
   std::atomic<bool> cancel_{false};
   std::atomic<uint64_t> cancelled_{0};
-  std::thread thread_;  // last: starts once everything above is ready
+  std::thread thread_;  // last: starts once everything above is ready; none without ownThread
 };

@@ -35,6 +35,18 @@ TEST(SolverWorker, AnswersTheTableItWasGiven) {
   EXPECT_FALSE(worker.take());  // taken once
 }
 
+TEST(SolverWorker, WithoutAThreadSearchesWhenAskedForTheAnswer) {
+  pmdSolverWorker worker({}, false);
+  worker.submit({tableOf({{0, "5S"}}, {"8D"}), {}});
+  EXPECT_TRUE(worker.busy());
+  const uint64_t newer = worker.submit({tableOf({{0, "5S"}}, {"JD"}), {}});
+  const auto answer = worker.take();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->job, newer);
+  EXPECT_EQ(answer->result.verdict, Verdict::NotWinnable);
+  EXPECT_FALSE(worker.busy());
+}
+
 TEST(SolverWorker, ANewerTableStopsTheSearchOfAnOlderOne) {
   // Seed 6404 at level 1 takes seconds and a large search to settle.
   testsupport::EngineFixture fixture;
