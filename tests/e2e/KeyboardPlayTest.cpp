@@ -46,6 +46,7 @@ std::string placeOf(const pmdSolverMove::Spot& spot) {
   switch (spot.where) {
     case pmdSolverMove::Where::Waste1: return "waste1";
     case pmdSolverMove::Where::Waste2: return "waste2";
+    case pmdSolverMove::Where::Stock: return "stock";  // the classic game's only
     case pmdSolverMove::Where::Pyramid: break;
   }
   return std::to_string(spot.slot);
