@@ -13,7 +13,9 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Sprite.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -248,11 +250,48 @@ void fitBadge(mainScene& scene, float side) {
   }
 }
 
+void setFontSize(vwLabel& label, float size) {
+  engine::TTFConfig config = label.ttfConfig();
+  config.fontSize = size;
+  label.setTTFConfig(config);
+}
+
+// The two captions at one size (the largest both fit), the values and
+// records at least that size (as far as their width allows): the value rows
+// grow to hold them, so the numbers read as well as their captions.
+ScoreColumn fitScoreFonts(mainScene& scene, ScoreColumn c) {
+  const std::array<vwLabel*, 2> captions{scene.totalPointsCaption, scene.gamePointsCaption};
+  const std::array<vwLabel*, 4> values{scene.totalPointsLabel, scene.levelRecordLabel, scene.gamePointsLabel,
+                                       scene.gameRecordLabel};
+  float captionSize = 0.0f;
+  for (vwLabel* caption : captions) {
+    if (!caption) continue;
+    caption->setMaxFontFit(c.caption);
+    const float size = caption->ttfConfig().fontSize;
+    captionSize = captionSize == 0.0f ? size : std::min(captionSize, size);
+  }
+  for (vwLabel* caption : captions)
+    if (caption && captionSize > 0.0f) setFontSize(*caption, captionSize);
+  for (vwLabel* value : values) {
+    if (!value) continue;
+    value->setMaxFontFit(c.value);
+    if (value->ttfConfig().fontSize >= captionSize) continue;
+    value->setMaxFontFit(engine::Size(c.value.width, c.caption.height));
+    if (value->ttfConfig().fontSize > captionSize) setFontSize(*value, captionSize);
+    c.value.height = std::max(c.value.height, value->boundingBox().size.height);
+  }
+  return c;
+}
+
+using ScoreRowsOf = std::function<ScoreRows(const ScoreColumn&)>;
+
 // leftEdge and rightEdge bound the column's side of the screen; badgeShift
 // moves the left-handed badge outwards.
-void placeScoreColumn(mainScene& scene, const ScoreColumn& c, const ScoreRows& rows, float badgeY, float leftEdge,
-                      float rightEdge, float badgeShift) {
-  fitBadge(scene, c.badge);
+void placeScoreColumn(mainScene& scene, const ScoreColumn& column, const ScoreRowsOf& rowsOf, float badgeY,
+                      float leftEdge, float rightEdge, float badgeShift) {
+  fitBadge(scene, column.badge);
+  const ScoreColumn c = fitScoreFonts(scene, column);
+  const ScoreRows rows = rowsOf(c);
   const bool left = isLeftHanded(scene);
   if (scene.badgeSprite) {
     scene.badgeSprite->setPosition(left ? rightEdge - c.badge / 2.0f + badgeShift : leftEdge + c.badge / 2.0f,
@@ -266,7 +305,6 @@ void placeScoreColumn(mainScene& scene, const ScoreColumn& c, const ScoreRows& r
     if (!label) continue;
     const bool isCaption = i == 0 || i == 3;
     label->setAlignment(alignment, engine::TextVAlignment::Center);
-    label->setMaxFontFit(isCaption ? c.caption : c.value);
     if (isCaption) {
       const float half = label->contentSize().width / 2.0f;
       label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -280,7 +318,9 @@ void placeScoreColumn(mainScene& scene, const ScoreColumn& c, const ScoreRows& r
 
 void placeStandardScoreColumn(mainScene& scene, const ScoreColumn& c, float badgeShift = 0.0f) {
   const float badgeY = c.top - c.badge / 2.0f;
-  placeScoreColumn(scene, c, standardScoreRows(c, badgeY), badgeY, 0.0f, screenWidth(), badgeShift);
+  placeScoreColumn(
+      scene, c, [badgeY](const ScoreColumn& fitted) { return standardScoreRows(fitted, badgeY); }, badgeY, 0.0f,
+      screenWidth(), badgeShift);
 }
 
 // --- gain and hint labels -----------------------------------------------------------
@@ -557,8 +597,10 @@ void mainScene::msDoLayout21() {
     const ScoreColumn column{ys,         0.14f * ws, {0.14f * ws, 0.0445f * ws}, {0.14f * ws, 0.0445f * ws / 2.3f},
                              0.03f * ys, 0.0f,       0.03f * ys,                 0.02f * safe.maxX()};
     const float badgeY = column.top - column.badge / 2.0f;
-    placeScoreColumn(*this, column, wideLandscapeScoreRows(column, badgeY, 0.03f * ys), badgeY, safe.minX(),
-                     safe.maxX(), 0.0f);
+    placeScoreColumn(
+        *this, column,
+        [badgeY, gap = 0.03f * ys](const ScoreColumn& fitted) { return wideLandscapeScoreRows(fitted, badgeY, gap); },
+        badgeY, safe.minX(), safe.maxX(), 0.0f);
     placeLandscapeGainLabel(*this);
   } else {
     const float ys = safe.maxY();
