@@ -13,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sdl {
 
@@ -50,11 +51,11 @@ class SdlTexture final : public engine::Texture {
   [[nodiscard]] int height() const override { return height_; }
   void prefetchPixels() const override;
   bool releasePixels() override;
-  // A decoded streaming texture hands its pages back to the system; the
-  // texture itself (and the prepared copies made from it) stays.
+  // A decoded streaming texture hands its pages back to the system, kept
+  // packed; the texture itself (and the prepared copies made from it) stays.
   bool trimPixels() override;
   [[nodiscard]] bool isTrimmed() const { return trimmed_; }
-  // Decodes the pixels of a trimmed texture again, here and now.
+  // Unpacks (or decodes) the pixels of a trimmed texture again, here and now.
   void restorePixels() const;
   [[nodiscard]] bool holdsPixels() const override { return texture_ != nullptr || isPending(); }
   // Decodes or waits for pending pixels (main thread). Null when they could
@@ -80,6 +81,7 @@ class SdlTexture final : public engine::Texture {
   mutable SDL_Texture* texture_ = nullptr;
   mutable bool undecodable_ = false;         // logged once, never tried again
   mutable bool trimmed_ = false;             // the texture's pages were given back
+  mutable std::vector<char> packed_;         // its pixels packed, from the first trim on
   int width_;
   int height_;
 };

@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include <lz4.h>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -45,6 +48,25 @@ bool givePagesBack(void* block, size_t bytes) {
 #endif
 }
 
+// LZ4: a sheet's pixels pack to a few percent of their size and unpack at
+// gigabytes a second. Empty when they cannot be packed.
+std::vector<char> packPixels(const void* pixels, size_t bytes) {
+  if (bytes > static_cast<size_t>(LZ4_MAX_INPUT_SIZE)) return {};
+  const int size = static_cast<int>(bytes);
+  // Left uninitialised: only what LZ4 writes is touched.
+  const int bound = LZ4_compressBound(size);
+  const std::unique_ptr<char[]> packing(new char[static_cast<size_t>(bound)]);
+  const int packedSize = LZ4_compress_default(static_cast<const char*>(pixels), packing.get(), size, bound);
+  if (packedSize <= 0) return {};
+  return {packing.get(), packing.get() + packedSize};
+}
+
+bool unpackPixels(const std::vector<char>& packed, void* pixels, size_t bytes) {
+  if (packed.empty() || bytes > static_cast<size_t>(LZ4_MAX_INPUT_SIZE)) return false;
+  const int size = static_cast<int>(bytes);
+  return LZ4_decompress_safe(packed.data(), static_cast<char*>(pixels), static_cast<int>(packed.size()), size) == size;
+}
+
 }  // namespace
 
 SdlTexture::~SdlTexture() { destroyTexture(); }
@@ -60,6 +82,8 @@ void SdlTexture::destroyTexture() const {
   }
   texture_ = nullptr;
   trimmed_ = false;
+  packed_.clear();
+  packed_.shrink_to_fit();
 }
 
 void SdlTexture::prefetchPixels() const {
@@ -84,7 +108,11 @@ bool SdlTexture::trimPixels() {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-  trimmed_ = givePagesBack(pixels, static_cast<size_t>(pitch) * static_cast<size_t>(height_));
+  const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(height_);
+  // The pixels never change: packed once, they come back from the pack
+  // many times faster than from the file.
+  if (packed_.empty()) packed_ = packPixels(pixels, bytes);
+  trimmed_ = givePagesBack(pixels, bytes);
   SDL_UnlockTexture(texture_);
   return trimmed_;
 }
@@ -94,7 +122,10 @@ void SdlTexture::restorePixels() const {
   trimmed_ = false;
   PixelTarget target{nullptr, 0, width_, height_};
   if (SDL_LockTexture(texture_, nullptr, &target.pixels, &target.pitch) != 0) return;
-  if (!ImageDecoder::decodeIntoNow(path_, target)) engine::log("sdl: image %s could not be decoded", path_.c_str());
+  const size_t bytes = static_cast<size_t>(target.pitch) * static_cast<size_t>(height_);
+  if (!unpackPixels(packed_, target.pixels, bytes) && !ImageDecoder::decodeIntoNow(path_, target)) {
+    engine::log("sdl: image %s could not be decoded", path_.c_str());
+  }
   SDL_UnlockTexture(texture_);
 }
 
