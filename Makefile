@@ -9,10 +9,17 @@ PACKAGES := $(shell grep -v '^\#' tools/debian-packages.txt | grep -v '^$$')
 FUZZ_PACKAGES := $(shell grep -v '^\#' tools/debian-packages-fuzz.txt | grep -v '^$$')
 DEB_PACKAGES := $(shell grep -v '^\#' tools/debian-packages-deb.txt | grep -v '^$$')
 FUZZ_BUILD ?= $(BUILD)-fuzz
+WEB_PACKAGES := $(shell grep -v '^\#' tools/debian-packages-web.txt | grep -v '^$$')
+WEB_BUILD ?= build-web
+WEB_RES ?= $(BUILD)/res
+PORT ?= 8080
+# emcc runs on Node.js; one that is not Debian's finds Debian's acorn here.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
 FUZZ_SECONDS ?= 60
 FUZZ_RSS_MB ?= 2048
 
-.PHONY: all deps deps-fuzz configure build test bench fuzz play clean art-review install uninstall readme-picture deps-deb deb
+.PHONY: all deps deps-fuzz configure build test bench fuzz play clean art-review install uninstall readme-picture deps-deb deb \
+	deps-web deps-web-npm web web-res play-web web-for-tests
 
 all: build
 
@@ -53,8 +60,8 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+test: build web-for-tests
+	cd $(BUILD) && PYRAMID_WEB_SITE=$(abspath $(WEB_BUILD))/site ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The performance report: a Release build of the benchmarks and the game,
 # then tools/bench-report.py runs them (the game under an Xvfb of its own)
@@ -122,5 +129,43 @@ deb: build deps-deb
 	@deb=$$(tools/make-deb.sh $(BUILD)) && echo "Built $$deb" && \
 	  lintian --fail-on error "$$deb"
 
+# The browser build: Debian's Emscripten, pugixml from Debian's source, the
+# browser tests' driver (puppeteer-core, pinned by tests/web/package-lock.json,
+# driving Debian's Chromium: it downloads no browser).
+deps-web:
+	$(call install-missing,$(WEB_PACKAGES))
+	@command -v npm >/dev/null 2>&1 || $(MAKE) --no-print-directory deps-web-npm
+	tools/web/fetch-sources.sh $(WEB_BUILD)/deps
+	@if [ ! -f tests/web/node_modules/puppeteer-core/package.json ]; then \
+	  cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; \
+	fi
+
+deps-web-npm:
+	$(call install-missing,npm)
+
+# The native build's bake: the site serves the same resources.
+web-res: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pyramid_resources
+
+# The site, in $(WEB_BUILD)/site: put that folder on any static web host.
+web: deps-web web-res
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DPYRAMID_BUILD_TESTS=OFF \
+	  -DPYRAMID_BUILD_BENCH=OFF -DPYRAMID_WEB_RES=$(abspath $(WEB_RES)) -DPYRAMID_WEB_DEPS=$(abspath $(WEB_BUILD))/deps
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The site is in $(WEB_BUILD)/site"
+
+# Builds the site and serves it on this machine only.
+play-web: web
+	python3 tools/web/serve.py $(WEB_BUILD)/site $(PORT)
+
+# make test builds the site for the browser tests where the browser build's
+# tools are installed (make deps-web); elsewhere those tests say they skip.
+web-for-tests:
+	@if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then \
+	  $(MAKE) --no-print-directory web; \
+	else \
+	  echo "No Emscripten, Chromium or npm (make deps-web installs them): the browser tests will skip"; \
+	fi
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(FUZZ_BUILD) $(WEB_BUILD)

@@ -2,6 +2,7 @@
 // records, oldest first. Written atomically; read only when every record
 // describes a table.
 #include "Classes/pmdEngine.h"
+#include "platform/engine/FileUtils.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -77,6 +78,7 @@ bool pmdEngine::writeSaveFile(std::span<const uint8_t> bytes) const {
     return false;
   }
   syncDirectory(directoryOf(saveFilePath));
+  engine::FileUtils::instance().notifyFileWritten(saveFilePath);
   return true;
 }
 

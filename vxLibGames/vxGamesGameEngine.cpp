@@ -6,8 +6,11 @@
 
 #include "vwlib/vwUtil.h"
 #include "vwlib/vwUtilInterface.h"
+#include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/Threads.h"
 
 namespace {
 
@@ -22,7 +25,35 @@ vxGamesGameEngine::vxGamesGameEngine(unsigned int version, const char* name) {
   dataVersion = version;
   vwUtil::vkuLogDebugL("vxGamesGameEngine", kSourceFile, 41,
                        vwUtil::vkuFormat("Engine Save File:%s", dataFilePath.c_str()).c_str());
-  checkThread_ = std::thread([this] { runConversionCheck(); });
+  if (engine::threadsAvailable()) {
+    checkThread_ = std::thread([this] { runConversionCheck(); });
+  } else {
+    scheduleConversionCheck();
+  }
+}
+
+std::string vxGamesGameEngine::scheduledCheckKey() const {
+  return vwUtil::vkuFormat("vxGamesGameEngine.check.%p", static_cast<const void*>(this));
+}
+
+void vxGamesGameEngine::scheduleConversionCheck() {
+  engine::Director* director = engine::Director::instance();
+  if (!director) return;  // then it runs when waited for
+  const float delay = std::chrono::duration<float>(kCheckDelay).count();
+  director->scheduler().scheduleOnce([this](float) { runConversionCheckNow(); }, nullptr, scheduledCheckKey(),
+                                     delay, false);
+  checkScheduled_ = true;
+}
+
+void vxGamesGameEngine::runConversionCheckNow() {
+  checkScheduled_ = false;
+  if (checkCalledOff_ || checkFinished_) return;
+  const int result = cgeCheckForEarlierVersionFiles();
+  if (result < 0) {
+    vwUtil::vkuLogErrorL("operator()", kSourceFile, 52,
+                         vwUtil::vkuFormat("Erro ao converter arquivo. Err:%d", result).c_str());
+  }
+  checkFinished_ = true;
 }
 
 vxGamesGameEngine::~vxGamesGameEngine() { cgeStopConversionCheck(); }
@@ -57,9 +88,26 @@ void vxGamesGameEngine::cgeStopConversionCheck() {
   }
   checkChanged_.notify_all();
   if (checkThread_.joinable() && checkThread_.get_id() != std::this_thread::get_id()) checkThread_.join();
+  if (checkScheduled_) {
+    if (engine::Director* director = engine::Director::instance()) {
+      director->scheduler().unschedule(scheduledCheckKey(), nullptr);
+    }
+    checkScheduled_ = false;
+  }
 }
 
 void vxGamesGameEngine::cgeWaitForConversionCheck() {
+  if (!checkThread_.joinable()) {
+    // No thread: the check runs here unless it already ran or was called off.
+    if (checkScheduled_) {
+      if (engine::Director* director = engine::Director::instance()) {
+        director->scheduler().unschedule(scheduledCheckKey(), nullptr);
+      }
+    }
+    runConversionCheckNow();
+    checkFinished_ = true;
+    return;
+  }
   std::unique_lock lock(checkMutex_);
   checkChanged_.wait(lock, [this] { return checkFinished_; });
 }

@@ -1,6 +1,7 @@
 // Base of every game engine object: names the game's versioned data file and,
 // shortly after construction, runs the conversion check for data files of
-// earlier versions on a background thread.
+// earlier versions on a background thread (where the platform has none, on
+// the main loop a moment later, or when waited for).
 #pragma once
 
 #include <condition_variable>
@@ -42,10 +43,15 @@ class vxGamesGameEngine {
 
  private:
   void runConversionCheck();
+  // The thread-free form: the check as a call the director's scheduler makes.
+  void scheduleConversionCheck();
+  void runConversionCheckNow();
+  [[nodiscard]] std::string scheduledCheckKey() const;
 
   std::mutex checkMutex_;
   std::condition_variable checkChanged_;
   bool checkCalledOff_ = false;
   bool checkFinished_ = false;
+  bool checkScheduled_ = false;
   std::thread checkThread_;
 };

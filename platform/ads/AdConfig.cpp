@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/NumberText.h"
 
 namespace ads {
 namespace {
@@ -37,12 +38,10 @@ std::optional<bool> parseSwitch(std::string_view value) {
 }
 
 std::optional<float> parseSeconds(std::string_view value) {
-  float seconds = 0.0f;
-  const char* end = value.data() + value.size();
-  const auto [ptr, ec] = std::from_chars(value.data(), end, seconds);
-  if (ec != std::errc() || ptr != end || !std::isfinite(seconds) || seconds < 0.0f || seconds > kMaxSeconds) {
-    return std::nullopt;
-  }
+  const std::optional<double> parsed = engine::parseFloatingNumber(value);
+  if (!parsed) return std::nullopt;
+  const float seconds = static_cast<float>(*parsed);
+  if (!std::isfinite(seconds) || seconds < 0.0f || seconds > kMaxSeconds) return std::nullopt;
   return seconds;
 }
 

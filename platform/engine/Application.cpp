@@ -100,58 +100,84 @@ void Application::handleEvent(const InputEvent& event) {
   }
 }
 
-int Application::run() {
+bool Application::launch() {
+  launched_ = false;
   Director* director = Director::instance();
   if (!director) {
     log("Application::run: no director");
-    return 1;
+    return false;
   }
-  const std::shared_ptr<EventSource> events = director->backend().events;
-  if (!events) {
+  if (!director->backend().events) {
     log("Application::run: the backend has no event source");
-    return 1;
+    return false;
   }
   initSurfaceAttributes();
   if (!applicationDidFinishLaunching()) {
     log("Application::run: launching failed");
-    return 1;
+    return false;
   }
   quitRequested_ = false;
   // Asleep a while, the textures let go of what only copies are drawn from.
   events->setIdleHandler(kTrimTexturesAfterSeconds, [] { TextureCache::instance().trimPixels(); });
   director->step(0.0f);
-  Clock::time_point lastStep = Clock::now();
-  bool wasAnimating = director->isAnimating();
+  lastStep_ = Clock::now();
+  wasAnimating_ = director->isAnimating();
+  launched_ = true;
+  return true;
+}
+
+std::optional<double> Application::secondsToNextStep() const {
+  const Director* director = Director::instance();
+  if (!director) return std::nullopt;
+  const std::optional<double> next = director->timeToNextStep();
+  if (!next) return std::nullopt;
+  return std::max(0.0, *next - secondsBetween(lastStep_, Clock::now()));
+}
+
+void Application::handleEventsAndStep(std::optional<InputEvent> event) {
+  Director* director = Director::instance();
+  if (!director) return;
+  EventSource& events = *director->backend().events;
+  if (event) {
+    // Bring timers and actions up to the moment the input arrived, so that what
+    // the input starts does not also run through the time the loop slept.
+    const Clock::time_point woke = Clock::now();
+    const double slept = secondsBetween(lastStep_, woke);
+    lastStep_ = woke;
+    director->step(static_cast<float>(wasAnimating_ ? slept : 0.0));
+  }
+  for (int handled = 0; event && handled < kMaxEventsPerStep; ++handled) {
+    handleEvent(*event);
+    if (quitRequested_) break;
+    event = events.waitEvent(0.0);
+  }
+  if (quitRequested_) return;
+  const Clock::time_point now = Clock::now();
+  double dt = secondsBetween(lastStep_, now);
+  lastStep_ = now;
+  // Time spent stopped (in the background) does not count.
+  if (!wasAnimating_) dt = 0.0;
+  wasAnimating_ = director->isAnimating();
+  director->step(static_cast<float>(dt));
+}
+
+int Application::run() {
+  if (!launch()) return 1;
+  const std::shared_ptr<EventSource> events = Director::instance()->backend().events;
   while (!quitRequested_) {
     // Sleep until the next step is due, or until an event when idle.
-    double timeout = -1.0;
-    if (const std::optional<double> next = director->timeToNextStep()) {
-      timeout = std::max(0.0, *next - secondsBetween(lastStep, Clock::now()));
-    }
-    std::optional<InputEvent> event = events->waitEvent(timeout);
-    if (event) {
-      // Bring timers and actions up to the moment the input arrived, so that what
-      // the input starts does not also run through the time the loop slept.
-      const Clock::time_point woke = Clock::now();
-      const double slept = secondsBetween(lastStep, woke);
-      lastStep = woke;
-      director->step(static_cast<float>(wasAnimating ? slept : 0.0));
-    }
-    for (int handled = 0; event && handled < kMaxEventsPerStep; ++handled) {
-      handleEvent(*event);
-      if (quitRequested_) break;
-      event = events->waitEvent(0.0);
-    }
-    if (quitRequested_) break;
-    const Clock::time_point now = Clock::now();
-    double dt = secondsBetween(lastStep, now);
-    lastStep = now;
-    // Time spent stopped (in the background) does not count.
-    if (!wasAnimating) dt = 0.0;
-    wasAnimating = director->isAnimating();
-    director->step(static_cast<float>(dt));
+    const double timeout = secondsToNextStep().value_or(-1.0);
+    handleEventsAndStep(events->waitEvent(timeout));
   }
   return 0;
+}
+
+std::optional<double> Application::runOnce() {
+  Director* director = Director::instance();
+  if (!launched_ || quitRequested_ || !director || !director->backend().events) return std::nullopt;
+  handleEventsAndStep(director->backend().events->waitEvent(0.0));
+  if (quitRequested_) return std::nullopt;
+  return secondsToNextStep();
 }
 
 }  // namespace engine

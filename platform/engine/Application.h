@@ -2,10 +2,15 @@
 // derives from it and fills the hooks; the host creates the director, gives
 // it a backend and calls run(). The loop sleeps on the backend's event source
 // until the next input, the next scheduled call, or the next frame while
-// something moves: an idle table costs no CPU and draws nothing.
+// something moves: an idle table costs no CPU and draws nothing. Hosts with
+// a loop of their own (the browser's animation frames) call launch() once,
+// then runOnce() whenever an event arrives or the time it returned is up.
 #pragma once
 
 #include "platform/engine/Backend.h"
+
+#include <chrono>
+#include <optional>
 
 namespace engine {
 
@@ -45,6 +50,13 @@ class Application {
   // Launches, then loops until a quit event or quit(). Returns 0, or 1 when
   // there is no director or event source, or launching fails.
   int run();
+  // The non-blocking form of run(): launch() does what run() does before its
+  // loop (false as run() would return 1); each runOnce() then handles the
+  // events waiting now (never waiting for more) and steps, returning the
+  // seconds until the next step is due, or nullopt while idle until the next
+  // event (and once quit).
+  bool launch();
+  std::optional<double> runOnce();
   // Ends run() after the current step.
   void quit() { quitRequested_ = true; }
   [[nodiscard]] bool isQuitRequested() const { return quitRequested_; }
@@ -57,8 +69,17 @@ class Application {
   Application& operator=(const Application&) = delete;
 
  private:
+  // Seconds until the director's next step is due, from the last step.
+  [[nodiscard]] std::optional<double> secondsToNextStep() const;
+  // One turn of the loop after its wait: the event that woke it (if any) and
+  // those queued behind it, then a step.
+  void handleEventsAndStep(std::optional<InputEvent> event);
+
   bool quitRequested_ = false;
   bool inBackground_ = false;
+  bool launched_ = false;
+  std::chrono::steady_clock::time_point lastStep_{};
+  bool wasAnimating_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,16 @@ class FileUtils {
   // False (and an engine log line) on any failure.
   bool writeFileAtomically(const std::string& fullPath, std::string_view contents);
 
+  // Called with the full path after every file this class wrote in place
+  // (and by writers of their own through notifyFileWritten): a host whose
+  // disk is a copy kept elsewhere (the browser's IndexedDB) syncs it then.
+  // None by default; an empty function removes it.
+  using WriteObserver = std::function<void(const std::string& fullPath)>;
+  void setWriteObserver(WriteObserver observer) { writeObserver_ = std::move(observer); }
+  void notifyFileWritten(const std::string& fullPath) const {
+    if (writeObserver_) writeObserver_(fullPath);
+  }
+
   // Tests: make the next atomic writes fail at one step, as a full disk or a
   // crash would. None restores normal writes.
   enum class WriteFault { None, Create, Write, Sync, Rename };
@@ -64,6 +75,7 @@ class FileUtils {
   std::string resourceRoot_;
   std::vector<std::string> searchPaths_;
   WriteFault writeFault_ = WriteFault::None;
+  WriteObserver writeObserver_;
 };
 
 }  // namespace engine

@@ -92,6 +92,7 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, std::string_vie
   if (::rename(temporary.path().c_str(), fullPath.c_str()) != 0) return fail("rename", errno);
   temporary.keep();
   syncFolder(folderOf(fullPath));
+  notifyFileWritten(fullPath);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/NumberText.h"
 
 #include <pugixml.hpp>
 
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 namespace engine {
 namespace {
@@ -28,11 +30,15 @@ using Values = std::map<std::string, Value>;
 
 template <typename Number>
 std::optional<Number> parseNumber(std::string_view text) {
-  Number number{};
-  const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(text.data(), last, number);
-  if (text.empty() || error != std::errc() || end != last) return std::nullopt;
-  return number;
+  if constexpr (std::is_floating_point_v<Number>) {
+    return parseFloatingNumber(text);
+  } else {
+    Number number{};
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, number);
+    if (text.empty() || error != std::errc() || end != last) return std::nullopt;
+    return number;
+  }
 }
 
 std::optional<bool> parseBool(std::string_view text) {
@@ -43,9 +49,13 @@ std::optional<bool> parseBool(std::string_view text) {
 
 template <typename Number>
 std::string formatNumber(Number number) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-  return std::string(buffer, result.ptr);
+  if constexpr (std::is_floating_point_v<Number>) {
+    return formatFloatingNumber(number);
+  } else {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, result.ptr);
+  }
 }
 
 struct TypedText {

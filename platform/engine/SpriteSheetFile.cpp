@@ -1,4 +1,5 @@
 #include "platform/engine/SpriteSheetFile.h"
+#include "platform/engine/NumberText.h"
 
 #include <pugixml.hpp>
 
@@ -90,9 +91,9 @@ class DictReader {
       return 0;
     }
     const std::string_view text = value.text().get();
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) {
+    const std::optional<double> parsed = parseFloatingNumber(text);
+    const double number = parsed.value_or(0.0);
+    if (!parsed || !std::isfinite(number)) {
       fail("has a bad number " + key);
       return 0;
     }

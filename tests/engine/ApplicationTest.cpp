@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,3 +192,76 @@ TEST(ApplicationWithoutEvents, RunRefusesToLoop) {
 }
 
 }  // namespace
+
+// The non-blocking loop a browser's animation frames drive.
+TEST(ApplicationRunOnceTest, NeverWaitsAndTellsWhenToComeBack) {
+  struct Case {
+    const char* name;
+    float blinkAfter;
+    float moveFor;
+    std::optional<double> atLeast;
+    std::optional<double> atMost;
+  };
+  const Case cases[] = {
+      {"idle: nothing until the next event", 0, 0, std::nullopt, std::nullopt},
+      {"a call due in 8 s", 8.0f, 0, 7.9, 8.0},
+      {"something moves: the next frame", 0, 1.0f, 0.0, 1.0 / 60.0},
+  };
+  for (const Case& c : cases) {
+    testsupport::ScopedDirector scoped;
+    TestApplication app;
+    app.blinkAfter = c.blinkAfter;
+    app.moveFor = c.moveFor;
+    ASSERT_TRUE(app.launch()) << c.name;
+    scoped.events().pushNothing();
+    const std::optional<double> next = app.runOnce();
+    EXPECT_EQ(next.has_value(), c.atLeast.has_value()) << c.name;
+    if (next && c.atLeast) {
+      EXPECT_GE(*next, *c.atLeast) << c.name;
+      EXPECT_LE(*next, *c.atMost) << c.name;
+    }
+    for (double timeout : scoped.events().timeouts) EXPECT_EQ(timeout, 0.0) << c.name;
+  }
+}
+
+TEST_F(ApplicationTest, RunOnceHandlesWhatWaitsThenDrawsOnlyWhenSomethingChanged) {
+  int taps = 0;
+  app_.onLaunched = [&] {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](engine::Touch*, engine::Event*) {
+      ++taps;
+      return true;
+    };
+    scoped_.director().eventDispatcher().addEventListenerWithSceneGraphPriority(listener, app_.scene);
+  };
+  ASSERT_TRUE(app_.launch());
+  EXPECT_EQ(scoped_.director().framesDrawn(), 1);
+  scoped_.events().pushNothing();
+  EXPECT_EQ(app_.runOnce(), std::nullopt);
+  EXPECT_EQ(scoped_.director().framesDrawn(), 1) << "an idle turn draws nothing";
+  scoped_.events().push(touch(InputEvent::Type::TouchBegan, 10, 10));
+  scoped_.events().push(touch(InputEvent::Type::TouchEnded, 10, 10));
+  scoped_.events().pushNothing();
+  static_cast<void>(app_.runOnce());
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(scoped_.events().script.empty()) << "every queued event is taken in one turn";
+}
+
+TEST_F(ApplicationTest, RunOnceStopsAfterQuitOrAFailedLaunch) {
+  EXPECT_EQ(app_.runOnce(), std::nullopt) << "not launched";
+  ASSERT_TRUE(app_.launch());
+  scoped_.events().push(event(InputEvent::Type::Quit));
+  EXPECT_EQ(app_.runOnce(), std::nullopt);
+  EXPECT_TRUE(app_.isQuitRequested());
+  EXPECT_EQ(app_.hooks, (std::vector<std::string>{"launched", "background"}));
+  scoped_.events().timeouts.clear();
+  EXPECT_EQ(app_.runOnce(), std::nullopt);
+  EXPECT_TRUE(scoped_.events().timeouts.empty()) << "a quit application waits for nothing";
+}
+
+TEST_F(ApplicationTest, RunOnceDoesNothingAfterAFailedLaunch) {
+  app_.launches = false;
+  EXPECT_FALSE(app_.launch());
+  EXPECT_EQ(app_.runOnce(), std::nullopt);
+  EXPECT_TRUE(scoped_.events().timeouts.empty());
+}

@@ -57,6 +57,7 @@ class FileUtilsTest : public ::testing::Test {
     files_.setResourceRoot("");
     files_.setSearchPaths(savedPaths_);
     files_.setWriteFaultForTesting(FileUtils::WriteFault::None);
+    files_.setWriteObserver({});
   }
   FileUtils& files_;
   std::vector<std::string> savedPaths_;
@@ -209,6 +210,27 @@ TEST_F(FileUtilsTest, AFailedAtomicWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_FALSE(files_.writeFileAtomically(root_.file("no/such/folder/game.dat"), "x"));
   EXPECT_FALSE(files_.writeFileAtomically(root_.path() + "/", "x"));
   EXPECT_EQ(log.count("cannot write"), 2);
+}
+
+// The browser host syncs its IndexedDB copy of the folder when told.
+TEST_F(FileUtilsTest, TheWriteObserverHearsOfEveryWriteThatReachedTheFileAndNoOther) {
+  std::vector<std::string> heard;
+  files_.setWriteObserver([&](const std::string& path) { heard.push_back(path); });
+  const std::string path = root_.file("settings.xml");
+  ASSERT_TRUE(files_.writeFileAtomically(path, "one"));
+  {
+    testsupport::EngineLogCapture log;
+    files_.setWriteFaultForTesting(FileUtils::WriteFault::Rename);
+    EXPECT_FALSE(files_.writeFileAtomically(path, "two"));
+    files_.setWriteFaultForTesting(FileUtils::WriteFault::None);
+  }
+  files_.notifyFileWritten(root_.file("saved.dat"));
+  EXPECT_EQ(heard, (std::vector<std::string>{path, root_.file("saved.dat")}));
+
+  files_.setWriteObserver({});
+  ASSERT_TRUE(files_.writeFileAtomically(path, "three"));
+  files_.notifyFileWritten(path);
+  EXPECT_EQ(heard.size(), 2u);
 }
 
 }  // namespace

@@ -9,7 +9,11 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/engine/Director.h"
 #include "platform/engine/JavaBridge.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/Threads.h"
+#include "tests/support/RecordingBackend.h"
 #include "tests/support/CaptureStdout.h"
 #include "tests/support/TempDir.h"
 
@@ -167,4 +171,51 @@ TEST(GamesEngine, DeleteMatchRemovesTheFileInTheHostsDocumentsDirectory) {
   EXPECT_EQ(errors.finish(), "Error opening deleted file: No such file or directory\n");
   engine::JavaBridge::instance().unregisterAll();
   EXPECT_EQ(engine::JavaBridge::instance().heldClassReferences(), 0);
+}
+
+// The browser build has no threads: the check is a call on the main loop.
+class WithoutThreads : public ::testing::Test {
+ protected:
+  WithoutThreads() { engine::setThreadsAvailableForTesting(false); }
+  ~WithoutThreads() override { engine::setThreadsAvailableForTesting(std::nullopt); }
+  ScopedWritableDir dir_;
+};
+
+TEST_F(WithoutThreads, TheCheckRunsOnceOnTheMainLoopAMomentLater) {
+  testsupport::ScopedDirector scoped;
+  std::atomic<int> calls{0};
+  CaptureStdout capture;
+  CountingConversion engine(calls);
+  EXPECT_EQ(calls.load(), 0) << "never inside the constructor, where the override is not yet there";
+  scoped.director().scheduler().update(0.005f);
+  EXPECT_EQ(calls.load(), 0);
+  scoped.director().scheduler().update(0.01f);
+  EXPECT_EQ(calls.load(), 1);
+  engine.cgeWaitForConversionCheck();
+  scoped.director().scheduler().update(1.0f);
+  EXPECT_EQ(calls.load(), 1);
+  capture.finish();
+}
+
+TEST_F(WithoutThreads, AnEngineGoneFirstIsNeverCalledBackAndAWaitRunsTheCheckItself) {
+  testsupport::ScopedDirector scoped;
+  std::atomic<int> calls{0};
+  CaptureStdout capture;
+  auto gone = std::make_unique<CountingConversion>(calls);
+  gone.reset();
+  scoped.director().scheduler().update(1.0f);
+  EXPECT_EQ(calls.load(), 0);
+
+  CountingConversion waited(calls);
+  waited.cgeWaitForConversionCheck();
+  EXPECT_EQ(calls.load(), 1);
+  scoped.director().scheduler().update(1.0f);
+  EXPECT_EQ(calls.load(), 1) << "the scheduled call was taken back";
+
+  CountingConversion calledOff(calls);
+  calledOff.stopCheck();
+  calledOff.cgeWaitForConversionCheck();
+  scoped.director().scheduler().update(1.0f);
+  EXPECT_EQ(calls.load(), 1);
+  capture.finish();
 }

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Lays out the browser build's site: the page and its script, the module
+(pyramid.js, pyramid.wasm), the baked resources of the tiers the site serves,
+an index of them by tier (res-index.json, read by the page), the icons and
+the service worker (its cache named after this build's contents)."""
+import argparse
+import hashlib
+import json
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+# The site serves these tiers; 512 is the tutorial's smallest, kept with 1024.
+SERVED_TIERS = {"512": "1024", "1024": "1024", "2048": "2048"}
+TIER_FILE = re.compile(r"(512|1024|2048|4096)(_[A-Z]{2})?\.(png|plist)$")
+PAGES = ["index.html", "pyramid-page.js", "manifest.webmanifest"]
+ICON_SIZES = [64, 128, 256]
+
+
+def tier_of(name):
+    match = TIER_FILE.search(name)
+    return match.group(1) if match else None
+
+
+def resource_files(res):
+    """Relative names of every file under res, sorted, without the desktop's icons."""
+    names = []
+    for folder, dirs, files in os.walk(res):
+        dirs[:] = sorted(d for d in dirs if not (folder == res and d == "icons"))
+        for file in files:
+            path = os.path.join(folder, file)
+            if os.path.islink(path) or not os.path.isfile(path):
+                continue
+            names.append(os.path.relpath(path, res).replace(os.sep, "/"))
+    return sorted(names)
+
+
+def copy(source, target):
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    shutil.copyfile(source, target)
+
+
+def build(args, out):
+    for page in PAGES:
+        copy(os.path.join(args.pages, page), os.path.join(out, page))
+    for module in ["pyramid.js", "pyramid.wasm"]:
+        copy(os.path.join(args.module, module), os.path.join(out, module))
+    for size in ICON_SIZES:
+        icon = os.path.join(args.res, "icons", "hicolor", f"{size}x{size}", "apps", "pyramid.png")
+        copy(icon, os.path.join(out, "icons", f"pyramid-{size}.png"))
+
+    index = {"common": [], "tiers": {tier: [] for tier in sorted(set(SERVED_TIERS.values()))}}
+    for name in resource_files(args.res):
+        tier = tier_of(name)
+        if tier is None:
+            index["common"].append(name)
+        elif tier in SERVED_TIERS:
+            index["tiers"][SERVED_TIERS[tier]].append(name)
+        else:
+            continue
+        copy(os.path.join(args.res, name), os.path.join(out, "res", name))
+    with open(os.path.join(out, "res-index.json"), "w", encoding="utf-8") as file:
+        json.dump(index, file, indent=1)
+
+    digest = hashlib.sha256()
+    for folder, dirs, files in os.walk(out):
+        dirs.sort()
+        for file in sorted(files):
+            path = os.path.join(folder, file)
+            digest.update(os.path.relpath(path, out).encode())
+            with open(path, "rb") as content:
+                digest.update(content.read())
+    with open(os.path.join(args.pages, "sw.js"), encoding="utf-8") as file:
+        worker = file.read().replace("@VERSION@", f"{args.version}-{digest.hexdigest()[:12]}")
+    with open(os.path.join(out, "sw.js"), "w", encoding="utf-8") as file:
+        file.write(worker)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--module", required=True)
+    parser.add_argument("--pages", required=True)
+    parser.add_argument("--res", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--version", default="0")
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.res, "cards1024.plist")):
+        sys.exit(f"make-site.py: no baked resources in {args.res!r} (build the native bake first)")
+    # Built beside the old site, then swapped in whole.
+    parent = os.path.dirname(os.path.abspath(args.out))
+    os.makedirs(parent, exist_ok=True)
+    fresh = tempfile.mkdtemp(prefix=".site-", dir=parent)
+    try:
+        build(args, fresh)
+        os.chmod(fresh, 0o755)
+        old = None
+        if os.path.exists(args.out):
+            old = tempfile.mkdtemp(prefix=".site-old-", dir=parent)
+            os.rename(args.out, os.path.join(old, "site"))
+        os.rename(fresh, args.out)
+        if old:
+            shutil.rmtree(old)
+    except BaseException:
+        shutil.rmtree(fresh, ignore_errors=True)
+        raise
+
+
+if __name__ == "__main__":
+    main()
