@@ -4,6 +4,7 @@
 // main sets everything up and launches the game, then returns: from then on
 // the page's animation frames call pyramid_web_frame, and its handlers queue
 // touches, keys, resizes and visibility changes.
+#include "app/LayoutDump.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
@@ -149,6 +150,26 @@ EMSCRIPTEN_KEEPALIVE double pyramid_web_frame() {
 EMSCRIPTEN_KEEPALIVE double pyramid_web_frames_drawn() {
   const engine::Director* director = engine::Director::instance();
   return director ? static_cast<double>(director->framesDrawn()) : 0.0;
+}
+
+// Where things are on the table (app/LayoutDump.h's text), rectangles in CSS
+// pixels of the page: what a test driving the page taps. Empty while no
+// table runs.
+EMSCRIPTEN_KEEPALIVE const char* pyramid_web_layout() {
+  static std::string text;
+  text.clear();
+  const engine::Director* director = engine::Director::instance();
+  if (!theGame || !director) return text.c_str();
+  const host::PixelSize pixels = theGame->window->pixelSize();
+  const host::PixelSize points = theGame->window->pointSize();
+  app::LayoutDump::PixelsToWindow scale;
+  if (pixels.width > 0 && pixels.height > 0) {
+    scale = {static_cast<float>(points.width) / static_cast<float>(pixels.width),
+             static_cast<float>(points.height) / static_cast<float>(pixels.height)};
+  }
+  const engine::Size windowPoints(static_cast<float>(points.width), static_cast<float>(points.height));
+  text = app::LayoutDump::describe(*director, windowPoints, scale).value_or("");
+  return text.c_str();
 }
 
 // phase: 0 began, 1 moved, 2 ended, 3 cancelled; x, y in drawable pixels.

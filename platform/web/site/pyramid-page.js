@@ -24,7 +24,13 @@
     audioUnlocked: false,
     size: {width: 0, height: 0, ratio: 1},
     resizing: null,
+    // What the last turn said: seconds to the next, negative while idle.
+    nextTurnSeconds: -1,
   };
+  // Nothing moves now and nothing is due within a second (the game only
+  // waits for the player): what tests wait for before reading the table.
+  page.settled = () => page.running && !page.framePending && !(Module.pyramidImagesPending > 0) &&
+    (page.nextTurnSeconds < 0 || page.nextTurnSeconds >= 1);
   window.pyramidPage = page;
 
   const Module = (window.Module = {
@@ -131,6 +137,7 @@
     page.timer = 0;
     page.loopTurns++;
     const next = Module._pyramid_web_frame();
+    page.nextTurnSeconds = next;
     if (next < 0) return;
     if (next <= 0.017) {
       requestFrame();

@@ -10,6 +10,7 @@ Module['preRun'].push(function () {
   addRunDependency('pyramid-data');
   FS.syncfs(true, function (error) {
     if (error) console.warn('pyramid: the saved files cannot be read back: ' + error);
+    Module['pyramidOpenDatabase']();
     removeRunDependency('pyramid-data');
   });
 });
@@ -24,8 +25,32 @@ Module['pyramidAddFiles'] = function (files) {
   }
 };
 
-// One sync at a time; writes during a sync get another after it.
+// A file the game wrote goes into IndexedDB at once, in one put started in
+// the same turn (a page closing right after a save still keeps it); a
+// whole sync follows for what else changed (a rename, a removal). One sync
+// at a time; writes during a sync get another after it.
 (function () {
+  let database = null;
+  // Opened once /data is read back (the library is not there before).
+  Module['pyramidOpenDatabase'] = function () {
+    IDBFS.getDB('/data', function (error, db) {
+      if (!error) database = db;
+    });
+  };
+  function putNow(path) {
+    if (!database || !path.startsWith('/data/')) return false;
+    try {
+      const stat = FS.stat(path);
+      if (!FS.isFile(stat.mode)) return false;
+      const entry = {'timestamp': stat.mtime, 'mode': stat.mode, 'contents': FS.readFile(path)};
+      database.transaction([IDBFS.DB_STORE_NAME], 'readwrite').objectStore(IDBFS.DB_STORE_NAME).put(entry, path);
+      return true;
+    } catch (error) {
+      console.warn('pyramid: cannot keep ' + path + ' now: ' + error);
+      return false;
+    }
+  }
+
   let syncing = false;
   let again = false;
   Module['pyramidSyncsRequested'] = 0;
@@ -46,7 +71,8 @@ Module['pyramidAddFiles'] = function (files) {
       }
     });
   }
-  Module['pyramidSyncData'] = function () {
+  Module['pyramidSyncData'] = function (path) {
+    if (path) putNow(path);
     Module['pyramidSyncsRequested']++;
     sync();
   };

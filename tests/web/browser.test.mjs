@@ -1,0 +1,162 @@
+// The browser build played with a finger in Debian's Chromium: the table
+// appears, pairs go by taps and by a drag, the stock turns, a reload brings
+// back the same table and undo history, a turned phone lays the table out
+// again, an options change outlives a reload, and the page logs no error.
+// Run by run-browser-tests.sh (which skips where Chromium or the site is
+// missing); screenshots go to PYRAMID_WEB_SHOTS.
+import assert from 'node:assert/strict';
+import {mkdirSync} from 'node:fs';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
+import {Player, centre, serveSite} from './PyramidPage.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const site = process.env.PYRAMID_WEB_SITE;
+const shots = process.env.PYRAMID_WEB_SHOTS || path.join(site, '..', 'screenshots');
+mkdirSync(shots, {recursive: true});
+
+const phonePortrait = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+const phoneLandscape = {width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  isLandscape: true};
+const tablet = {width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+const kLevel3 = 555007;
+const kOptionsBack = 555000;
+
+let server;
+before(async () => {
+  server = await serveSite(site, path.join(here, '..', '..', 'tools', 'web', 'serve.py'));
+});
+after(() => server && server.stop());
+
+// A pair the game's own hints name, both cards on the table and tappable.
+function playablePair(layout) {
+  for (const [a, b] of layout.hints) {
+    const first = layout.card(a);
+    const second = layout.card(b);
+    if (a !== b && first.rect && second.rect && first.free && second.free) return [first, second];
+  }
+  return null;
+}
+
+const removed = (layout, ...cards) => cards.every((card) => layout.card(card.id).place === 'removed');
+
+describe('a phone in portrait', () => {
+  let player;
+  let table;
+  before(async () => {
+    player = await Player.launch(server.address, phonePortrait);
+    table = await player.skipTutorial(await player.layoutNow());
+  });
+  after(async () => player && (await player.close()));
+
+  test('the table appears, laid out for the phone', async () => {
+    assert.equal(table.cards.filter((card) => card.place === 'pyramid' && card.rect).length, 28, table.text);
+    assert.ok(table.window.height > table.window.width);
+    for (const card of table.cards.filter((c) => c.rect)) {
+      assert.ok(card.rect[0] >= 0 && card.rect[0] + card.rect[2] <= table.window.width + 1, table.text);
+    }
+    await player.screenshot(path.join(shots, 'phone-portrait.png'));
+  });
+
+  test('two pairing cards tapped are removed', async (t) => {
+    let pair = playablePair(table);
+    // Turning the stock brings a pair where the deal has none.
+    for (let turn = 0; !pair && turn < 24; turn++) {
+      const before = table.game.stock;
+      await player.tap(centre(table.areas.stock));
+      table = await player.waitForTable('a stock turn', (l) => l.game.stock !== before || l.game.waste1 > 0);
+      pair = playablePair(table);
+    }
+    assert.ok(pair, 'no playable pair:\n' + table.text);
+    const undoBefore = table.game.undo;
+    await player.tap(centre(pair[0].rect));
+    await player.tap(centre(pair[1].rect));
+    table = await player.waitForTable('the pair removed', (l) => removed(l, ...pair));
+    assert.ok(table.game.undo > undoBefore);
+  });
+
+  test('a card dragged onto its partner removes both', async () => {
+    let pair = playablePair(table);
+    for (let turn = 0; !pair && turn < 24; turn++) {
+      const before = table.game.stock;
+      await player.tap(centre(table.areas.stock));
+      table = await player.waitForTable('a stock turn', (l) => l.game.stock !== before || l.game.waste1 > 0);
+      pair = playablePair(table);
+    }
+    assert.ok(pair, 'no playable pair:\n' + table.text);
+    await player.drag(centre(pair[0].rect), centre(pair[1].rect));
+    table = await player.waitForTable('the dragged pair removed', (l) => removed(l, ...pair));
+  });
+
+  test('a tap on the stock turns a card', async () => {
+    const before = {stock: table.game.stock, waste1: table.game.waste1, turns: table.game.turns};
+    await player.tap(centre(table.areas.stock));
+    table = await player.waitForTable('the stock turned', (l) =>
+      l.game.stock !== before.stock || l.game.waste1 !== before.waste1 || l.game.turns !== before.turns);
+    assert.notDeepEqual({stock: table.game.stock, waste1: table.game.waste1, turns: table.game.turns}, before);
+  });
+
+  test('a reload brings back the same table and its undo history', async () => {
+    const last = table;
+    await player.page.reload({waitUntil: 'load'});
+    table = await player.waitForTable('the table after the reload', () => true);
+    assert.equal(table.places(), last.places());
+    assert.equal(table.game.undo, last.game.undo);
+    assert.equal(table.game.level, last.game.level);
+  });
+
+  test('the phone turned to landscape lays the table out again', async () => {
+    const portrait = table;
+    await player.page.setViewport(phoneLandscape);
+    table = await player.waitForTable('the landscape table', (l) => l.window.width > l.window.height);
+    assert.equal(table.places(), portrait.places());
+    assert.notDeepEqual(table.areas.stock, portrait.areas.stock);
+    for (const card of table.cards.filter((c) => c.rect)) {
+      assert.ok(card.rect[1] >= -1 && card.rect[1] + card.rect[3] <= table.window.height + 1, table.text);
+    }
+    await player.screenshot(path.join(shots, 'phone-landscape.png'));
+  });
+
+  test('the page logged no error', () => {
+    assert.deepEqual(player.errors, []);
+  });
+});
+
+describe('a tablet', () => {
+  let player;
+  let table;
+  before(async () => {
+    player = await Player.launch(server.address, tablet);
+    table = await player.skipTutorial(await player.layoutNow());
+  });
+  after(async () => player && (await player.close()));
+
+  test('a level chosen in the options is kept after a reload', async () => {
+    await player.screenshot(path.join(shots, 'tablet.png'));
+    assert.ok(table.buttons.options, table.text);
+    await player.tap(centre(table.buttons.options));
+    table = await player.waitForTable('the options menu', (l) => l.menu('options') &&
+      l.menu('options').buttons.some((b) => b.tag === kLevel3));
+    await player.tap(centre(table.menu('options').buttons.find((b) => b.tag === kLevel3).rect));
+    table = await player.waitForTable('level 3 chosen', (l) => l.game.next === 3);
+    const notice = table.menu('dialog');
+    if (notice && notice.buttons.length) {
+      await player.tap(centre(notice.buttons[0].rect));
+      table = await player.waitForTable('the notice closed', (l) => !l.menu('dialog'));
+    }
+    const back = table.menu('options').buttons.find((b) => b.tag === kOptionsBack);
+    assert.ok(back, table.text);
+    await player.tap(centre(back.rect));
+    table = await player.waitForTable('a level 3 deal', (l) => l.menus.length === 0 && l.game.level === 3);
+
+    await player.page.reload({waitUntil: 'load'});
+    table = await player.waitForTable('the table after the reload', () => true);
+    assert.equal(table.game.level, 3);
+    assert.equal(table.game.next, 3);
+  });
+
+  test('the page logged no error', () => {
+    assert.deepEqual(player.errors, []);
+  });
+});
