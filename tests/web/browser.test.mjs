@@ -39,6 +39,7 @@ function playablePair(layout) {
   return null;
 }
 
+const onTable = (layout) => layout.cards.filter((c) => c.rect && c.place !== 'removed' && c.place !== 'undealt');
 const removed = (layout, ...cards) => cards.every((card) => layout.card(card.id).place === 'removed');
 
 describe('a phone in portrait', () => {
@@ -53,7 +54,7 @@ describe('a phone in portrait', () => {
   test('the table appears, laid out for the phone', async () => {
     assert.equal(table.cards.filter((card) => card.place === 'pyramid' && card.rect).length, 28, table.text);
     assert.ok(table.window.height > table.window.width);
-    for (const card of table.cards.filter((c) => c.rect)) {
+    for (const card of onTable(table)) {
       assert.ok(card.rect[0] >= 0 && card.rect[0] + card.rect[2] <= table.window.width + 1, table.text);
     }
     await player.screenshot(path.join(shots, 'phone-portrait.png'));
@@ -112,13 +113,47 @@ describe('a phone in portrait', () => {
     table = await player.waitForTable('the landscape table', (l) => l.window.width > l.window.height);
     assert.equal(table.places(), portrait.places());
     assert.notDeepEqual(table.areas.stock, portrait.areas.stock);
-    for (const card of table.cards.filter((c) => c.rect)) {
+    for (const card of onTable(table)) {
       assert.ok(card.rect[1] >= -1 && card.rect[1] + card.rect[3] <= table.window.height + 1, table.text);
     }
     await player.screenshot(path.join(shots, 'phone-landscape.png'));
   });
 
   test('the page logged no error', () => {
+    assert.deepEqual(player.errors, []);
+  });
+});
+
+describe('a returning player', () => {
+  let player;
+  before(async () => {
+    player = await Player.launch(server.address, phonePortrait);
+    await player.skipTutorial(await player.layoutNow());
+  });
+  after(async () => player && (await player.close()));
+
+  test('the site is installable as an app', async () => {
+    const session = await player.page.createCDPSession();
+    const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors.map((e) => e.errorId), []);
+    const manifest = await (await fetch(server.address + 'manifest.webmanifest')).json();
+    assert.equal(manifest.display, 'standalone');
+    assert.equal(manifest.orientation, 'any');
+  });
+
+  test('the game plays offline after the first visit', async () => {
+    await player.page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
+      navigator.serviceWorker.ready.then(() => true), {timeout: 30000});
+    // The first visit ends with the worker in charge of the page.
+    await player.page.reload({waitUntil: 'load'});
+    const online = await player.waitForTable('the table online', () => true);
+    assert.ok(await player.page.evaluate(() => navigator.serviceWorker.controller !== null));
+    await player.page.setOfflineMode(true);
+    player.errors.length = 0;
+    await player.page.reload({waitUntil: 'load'});
+    const offline = await player.waitForTable('the table offline', () => true);
+    assert.equal(offline.places(), online.places());
+    await player.page.setOfflineMode(false);
     assert.deepEqual(player.errors, []);
   });
 });

@@ -11,9 +11,90 @@ Module['preRun'].push(function () {
   FS.syncfs(true, function (error) {
     if (error) console.warn('pyramid: the saved files cannot be read back: ' + error);
     Module['pyramidOpenDatabase']();
+    Module['pyramidReplayJournal']();
     removeRunDependency('pyramid-data');
   });
 });
+
+// IndexedDB writes are asynchronous: a tab closed or reloaded right after a
+// save may lose them. So each file written is also kept in localStorage
+// (written at once, whatever follows) until a sync has put it in IndexedDB;
+// at the next start a kept copy newer than the file comes back.
+(function () {
+  const prefix = 'pyramid-journal:';
+  const largest = 1 << 20;
+  function toBase64(bytes) {
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+    }
+    return btoa(text);
+  }
+  function fromBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let at = 0; at < binary.length; at++) bytes[at] = binary.charCodeAt(at);
+    return bytes;
+  }
+  function storage() {
+    try {
+      return window.localStorage;
+    } catch (error) {
+      return null;
+    }
+  }
+  Module['pyramidJournal'] = function (path) {
+    const store = storage();
+    if (!store || !path.startsWith('/data/')) return;
+    try {
+      const stat = FS.stat(path);
+      if (!FS.isFile(stat.mode) || stat.size > largest) return;
+      store.setItem(prefix + path, JSON.stringify({time: stat.mtime.getTime(), bytes: toBase64(FS.readFile(path))}));
+    } catch (error) {
+      console.warn('pyramid: cannot keep a copy of ' + path + ': ' + error);
+    }
+  };
+  // Copies kept before a sync that has now ended are in IndexedDB.
+  Module['pyramidForgetJournal'] = function (before) {
+    const store = storage();
+    if (!store) return;
+    for (const key of Object.keys(store)) {
+      if (!key.startsWith(prefix)) continue;
+      try {
+        if (JSON.parse(store.getItem(key)).time <= before) store.removeItem(key);
+      } catch (error) {
+        store.removeItem(key);
+      }
+    }
+  };
+  Module['pyramidReplayJournal'] = function () {
+    const store = storage();
+    if (!store) return;
+    let replayed = false;
+    for (const key of Object.keys(store)) {
+      if (!key.startsWith(prefix)) continue;
+      const path = key.substring(prefix.length);
+      let kept = null;
+      try {
+        kept = JSON.parse(store.getItem(key));
+      } catch (error) {}
+      if (!kept || !path.startsWith('/data/') || path.indexOf('/..') >= 0 || path.indexOf('/', 6) >= 0) {
+        store.removeItem(key);
+        continue;
+      }
+      let current = -1;
+      try {
+        current = FS.stat(path).mtime.getTime();
+      } catch (error) {}
+      if (kept.time > current) {
+        FS.writeFile(path, fromBase64(kept.bytes));
+        FS.utime(path, kept.time, kept.time);
+        replayed = true;
+      }
+    }
+    if (replayed) Module['pyramidSyncData']();
+  };
+})();
 
 // [[path, bytes]...] into the file system.
 Module['pyramidAddFiles'] = function (files) {
@@ -61,9 +142,11 @@ Module['pyramidAddFiles'] = function (files) {
       return;
     }
     syncing = true;
+    const started = Date.now();
     FS.syncfs(false, function (error) {
       syncing = false;
       if (error) console.warn('pyramid: the saved files cannot be kept: ' + error);
+      else Module['pyramidForgetJournal'](started);
       Module['pyramidSyncsDone']++;
       if (again) {
         again = false;
@@ -72,7 +155,10 @@ Module['pyramidAddFiles'] = function (files) {
     });
   }
   Module['pyramidSyncData'] = function (path) {
-    if (path) putNow(path);
+    if (path) {
+      Module['pyramidJournal'](path);
+      putNow(path);
+    }
     Module['pyramidSyncsRequested']++;
     sync();
   };
