@@ -4,6 +4,7 @@
 an index of them by tier (res-index.json, read by the page), the icons and
 the service worker (its cache named after this build's contents)."""
 import argparse
+import io
 import hashlib
 import json
 import os
@@ -37,6 +38,54 @@ def resource_files(res):
     return sorted(names)
 
 
+# Glyphs the fonts keep on the site: the languages' letters, punctuation and
+# the symbols labels use (a character outside them falls back to the
+# browser's own font rather than showing nothing).
+KEPT_RANGES = [(0x20, 0x7E), (0xA0, 0x24F), (0x2000, 0x206F), (0x20A0, 0x20CF), (0x2100, 0x214F),
+               (0x2190, 0x22FF), (0x2460, 0x24FF), (0x25A0, 0x27BF)]
+
+
+def kept_characters(res):
+    """The kept ranges and every character of the game's text files."""
+    characters = set()
+    for low, high in KEPT_RANGES:
+        characters.update(range(low, high + 1))
+    for name in os.listdir(res):
+        if name.startswith("Localized_"):
+            with open(os.path.join(res, name), encoding="utf-8", errors="ignore") as file:
+                characters.update(ord(c) for c in file.read() if ord(c) >= 0x20)
+    return characters
+
+
+def subset_font(source, target, characters):
+    """The font with only the kept glyphs (fontTools, Debian's python3-fonttools);
+    False when fontTools is not there or cannot read the font."""
+    try:
+        import logging
+        from fontTools import subset
+    except ImportError:
+        return False
+    logging.getLogger("fontTools").setLevel(logging.ERROR)
+    try:
+        options = subset.Options()
+        options.layout_features = ["*"]
+        options.name_IDs = ["*"]
+        options.notdef_outline = True
+        font = subset.load_font(source, options)
+        subsetter = subset.Subsetter(options)
+        subsetter.populate(unicodes=characters)
+        subsetter.subset(font)
+        out = io.BytesIO()
+        subset.save_font(font, out, options)
+    except Exception as error:  # a font fontTools cannot take is copied whole
+        print(f"make-site.py: {source} kept whole ({error})", file=sys.stderr)
+        return False
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    with open(target, "wb") as file:
+        file.write(out.getvalue())
+    return True
+
+
 def copy(source, target):
     os.makedirs(os.path.dirname(target), exist_ok=True)
     shutil.copyfile(source, target)
@@ -52,6 +101,8 @@ def build(args, out):
         copy(icon, os.path.join(out, "icons", f"pyramid-{size}.png"))
 
     index = {"common": [], "tiers": {tier: [] for tier in sorted(set(SERVED_TIERS.values()))}}
+    characters = kept_characters(args.res)
+    whole_fonts = []
     for name in resource_files(args.res):
         tier = tier_of(name)
         if tier is None:
@@ -60,7 +111,16 @@ def build(args, out):
             index["tiers"][SERVED_TIERS[tier]].append(name)
         else:
             continue
-        copy(os.path.join(args.res, name), os.path.join(out, "res", name))
+        source = os.path.join(args.res, name)
+        target = os.path.join(out, "res", name)
+        if re.search(r"\.(ttf|ttc|otf)$", name) and subset_font(source, target, characters):
+            continue
+        if name.startswith("fonts/"):
+            whole_fonts.append(name)
+        copy(source, target)
+    if whole_fonts:
+        print("make-site.py: fonts served whole (python3-fonttools makes them smaller): " + ", ".join(whole_fonts),
+              file=sys.stderr)
     with open(os.path.join(out, "res-index.json"), "w", encoding="utf-8") as file:
         json.dump(index, file, indent=1)
 
