@@ -118,7 +118,8 @@ bool Application::launch() {
   }
   quitRequested_ = false;
   // Asleep a while, the textures let go of what only copies are drawn from.
-  events->setIdleHandler(kTrimTexturesAfterSeconds, [] { TextureCache::instance().trimPixels(); });
+  director->backend().events->setIdleHandler(kTrimTexturesAfterSeconds,
+                                             [] { TextureCache::instance().trimPixels(); });
   director->step(0.0f);
   lastStep_ = Clock::now();
   wasAnimating_ = director->isAnimating();
