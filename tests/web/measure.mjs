@@ -32,7 +32,9 @@ console.log(`first_download_tier_1024: ${mb(firstDownload('1024'))} MB`);
 console.log(`first_download_tier_2048: ${mb(firstDownload('2048'))} MB`);
 
 const server = await serveSite(site, path.join(here, '..', '..', 'tools', 'web', 'serve.py'));
-const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const ratio = Number(process.env.PYRAMID_MEASURE_RATIO || 3);
+console.log(`device_pixel_ratio: ${ratio}`);
+const phone = {width: 390, height: 844, deviceScaleFactor: ratio, isMobile: true, hasTouch: true};
 const player = await Player.launch(server.address, phone);
 let table = await player.skipTutorial(await player.layoutNow());
 
