@@ -11,6 +11,7 @@
 #include "Classes/pmdEngine.h"
 #include "Classes/pmdGameTable.h"
 #include "cardsLib/vkCardsController.h"
+#include "platform/engine/Threads.h"
 #include "platform/engine/Settings.h"
 #include "vwlib/vwButton.h"
 #include "vwlib/vwLabel.h"
@@ -22,12 +23,6 @@ constexpr size_t kSolverMemory = size_t{64} << 20;  // past this a table is "unk
 // Without threads the search runs on the main loop: a smaller bound keeps its
 // longest pause short.
 constexpr size_t kSolverMemoryWithoutThreads = size_t{8} << 20;
-// NOTE: the browser build without pthreads has no threads.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kPlatformHasThreads = false;
-#else
-constexpr bool kPlatformHasThreads = true;
-#endif
 constexpr float kSolverPollInterval = 0.05f;
 constexpr int kFirstCardJumps = 5;
 constexpr int kSecondCardJumps = 6;
@@ -51,7 +46,7 @@ mainScene::SolverState stateOf(pmdSolverResult::Verdict verdict) {
 
 void mainScene::createSolverMark() {
   pmdSolver::Options options;
-  const bool threads = kPlatformHasThreads;
+  const bool threads = engine::threadsAvailable();
   options.memoryLimit = threads ? kSolverMemory : kSolverMemoryWithoutThreads;
   solverWorker = std::make_unique<pmdSolverWorker>(options, threads);
   solverMarkEnabled = varSettingsStore ? varSettingsStore->getBoolForKey(kSolverMarkKey, true) : true;
