@@ -7,6 +7,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 PACKAGES := $(shell grep -v '^\#' tools/debian-packages.txt | grep -v '^$$')
 FUZZ_PACKAGES := $(shell grep -v '^\#' tools/debian-packages-fuzz.txt | grep -v '^$$')
+BENCH_PACKAGES := $(shell grep -v '^\#' tools/debian-packages-bench.txt | grep -v '^$$')
 DEB_PACKAGES := $(shell grep -v '^\#' tools/debian-packages-deb.txt | grep -v '^$$')
 FUZZ_BUILD ?= $(BUILD)-fuzz
 WEB_PACKAGES := $(shell grep -v '^\#' tools/debian-packages-web.txt | grep -v '^$$')
@@ -18,7 +19,7 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs
 FUZZ_SECONDS ?= 60
 FUZZ_RSS_MB ?= 2048
 
-.PHONY: all deps deps-fuzz configure build test bench fuzz play clean art-review install uninstall readme-picture deps-deb deb \
+.PHONY: all deps deps-fuzz deps-bench configure build test bench fuzz play clean art-review install uninstall readme-picture deps-deb deb \
 	deps-web deps-web-npm web web-res play-web web-for-tests
 
 all: build
@@ -48,6 +49,9 @@ deps:
 deps-fuzz:
 	$(call install-missing,$(FUZZ_PACKAGES))
 
+deps-bench:
+	$(call install-missing,$(BENCH_PACKAGES))
+
 deps-deb:
 	$(call install-missing,$(DEB_PACKAGES))
 
@@ -67,9 +71,9 @@ test: build web-for-tests
 # then tools/bench-report.py runs them (the game under an Xvfb of its own)
 # and prints one `name: value unit` line per figure on standard output (the
 # build's messages go to standard error).
-bench: deps
+bench: deps deps-bench
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DPYRAMID_SANITIZE=OFF -DPYRAMID_BUILD_TESTS=OFF >&2
-	@cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks pyramid pyramid_resources >&2
+	@cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks pyramid pyramid-solve pyramid_resources >&2
 	@tools/bench-report.py $(BUILD)-bench
 
 # Every reader of outside input under libFuzzer (clang, ASan, UBSan), each

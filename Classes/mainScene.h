@@ -328,6 +328,11 @@ class mainScene : public vkCardsMainScene {
   bool keyFocusShown = false;
   engine::Node* keyFocusFrame = nullptr;
   engine::RefPtr<engine::EventListenerTouchOneByOne> keyFocusTouchListener;
+  static constexpr int kCardMoveTag = 7301;  // the moves that carry a card to its place
+  // The screen of the last layout (none before the first).
+  engine::Size varLaidOutScreen;
+  int varLaidOutOrientation = 0;
+  bool varPlacingAtOnce = false;  // msDoMoveElements puts cards in place without gliding
 
   // --- commands ---
   // msBlinkDica in 8 s when blinking is on.
@@ -371,7 +376,13 @@ class mainScene : public vkCardsMainScene {
   [[nodiscard]] Card* dropTargetFor(const Card* dragged);
   void highlightDropTarget(Card* dragged);
   void clearDropTargetLook();
+  // Glides the sprite there, or puts it there at once while placing at once.
   void moveSpriteTo(vkCardsController* sprite, engine::Vec2 origin, float duration);
+  // A window resized on the same axis (not a turn of the phone): true once
+  // laid out, for another size of the same orientation.
+  [[nodiscard]] bool isPlainResize() const;
+  // The layout and the redraw now, every card put in its place without a glide.
+  void relayoutAtOnce();
   void drawPyramid();
   void drawStock();
   void drawWastePile(const std::vector<Card*>& pile, engine::Rect rect, float duration);

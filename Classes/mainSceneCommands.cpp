@@ -367,7 +367,20 @@ void mainScene::mcsEvScreenRotate() {
   for (vwButton* hint : {btnHintLandscape, btnHintPortrait})
     if (hint) hint->stopAllActions();
   unschedule(kLayoutKey);
+  // A window the player resizes is redrawn at its new size at once; a turn
+  // of the phone keeps its pause and the cards' glide.
+  if (isPlainResize()) {
+    relayoutAtOnce();
+    return;
+  }
   scheduleOnce([this](float delta) { msDoLayout(delta); }, kMenuDelay, kLayoutKey);
+}
+
+bool mainScene::isPlainResize() const {
+  const engine::Size screen = vkLib::varScreenSize;
+  const bool laidOut = varLaidOutScreen.width > 0.0f && varLaidOutScreen.height > 0.0f;
+  const bool resized = screen.width != varLaidOutScreen.width || screen.height != varLaidOutScreen.height;
+  return laidOut && resized && vkLib::varScreenOrientation == varLaidOutOrientation;
 }
 
 void mainScene::mscFixAdPos(float) {

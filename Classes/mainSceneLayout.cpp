@@ -391,6 +391,8 @@ void showButton(vwButton* button, bool visible) {
 
 void mainScene::msDoLayout(float /*delta*/) {
   vkLib::mUpdadeMesurements();
+  varLaidOutScreen = vkLib::varScreenSize;
+  varLaidOutOrientation = vkLib::varScreenOrientation;
   vwButton::smGroupResetFontSize(kButtonGroup);
 
   const bool landscape = isLandscape();

@@ -75,7 +75,22 @@ void mainScene::msDoMoveElements(float) {
 }
 
 void mainScene::moveSpriteTo(vkCardsController* sprite, engine::Vec2 origin, float duration) {
-  sprite->cdRunAction(engine::MoveTo::create(duration, origin), 0);
+  if (varPlacingAtOnce) {
+    sprite->stopAllActionsByTag(kCardMoveTag);
+    sprite->setPosition(origin);
+    return;
+  }
+  engine::MoveTo* move = engine::MoveTo::create(duration, origin);
+  move->setTag(kCardMoveTag);
+  sprite->cdRunAction(move, 0);
+}
+
+void mainScene::relayoutAtOnce() {
+  msDoLayout(0.0f);
+  unschedule(kMoveElementsKey);
+  varPlacingAtOnce = true;
+  msDoMoveElements(0.0f);
+  varPlacingAtOnce = false;
 }
 
 void mainScene::drawPyramid() {

@@ -23,6 +23,14 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PYRAMID_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PYRAMID_LEAK_CHECKED 1
+#endif
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -179,7 +187,23 @@ void rememberGeometry(const host::SdlHostWindow& window, const host::HostActivit
   if (!activity.settings().savingEnabled || window.isMinimized()) return;
   const std::optional<host::WindowGeometry> geometry =
       window.isFullscreen() ? activity.windowedGeometry() : std::optional(window.geometry());
-  if (geometry) host::writeWindowGeometry(activity.settings().writableDirectory, *geometry);
+  if (!geometry) return;
+  // Unchanged since the last run: nothing to write (and no wait for the disk).
+  const std::string& folder = activity.settings().writableDirectory;
+  if (host::readWindowGeometry(folder) == geometry) return;
+  host::writeWindowGeometry(folder, *geometry);
+}
+
+// The game, its settings, the window's place and the log are on disk by now:
+// the process ends at once, the system freeing the textures, threads, sound
+// and display connection far faster than taking each down (a tenth of a
+// second). Sanitized builds take everything down, for the leak check.
+// NOTE: whatever must reach the disk at the end is written before this.
+[[noreturn]] void endProcess(int status) {
+  std::fflush(stdout);
+  engine::setLogFile(nullptr, true);
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 // The desk's keys tap the visible buttons of the running table.
@@ -240,11 +264,14 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
   }
   const bool screenshotFailed = events->screenshotFailed();
   pyramidLibraryShutdown();
+  if (status == 0 && screenshotFailed) status = 1;
+#ifndef PYRAMID_LEAK_CHECKED
+  endProcess(status);
+#endif
   engine::Director::destroyInstance();
   engine::Settings::destroyInstance();
   std::fflush(stdout);
   engine::setLogFile(nullptr, true);
-  if (status == 0 && screenshotFailed) status = 1;
   return status;
 }
 

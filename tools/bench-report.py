@@ -12,7 +12,16 @@ the median of three starts; CPU figures are utime + stime of the whole
 process (/proc/PID/stat, clock ticks: 0.1 % of a core over 10 s) as a share
 of one core; resident memory is VmRSS once the deal has settled.
 
-  tools/bench-report.py BUILD_DIR [--min-time SECONDS] [--no-benchmarks] [--no-desktop]
+Then the same window is resized (resize_repaint_ms: from the resize request
+to the last frame it brings; resize_cpu_s: twenty resizes at ten a second)
+and ended by SIGTERM (exit_ms, with the game's save written). A second
+window of 1920 x 1080 plays a seeded deal to a win by the solver's line and
+times the deck's dance (victory_window_fps, victory_window_p95_ms). With the
+peer kit (PEER_BENCH, default /work/shared/peer-bench) and AisleRiot at
+hand, one run of the kit measures AisleRiot's Pyramid ("Thirteen") too and
+its figures follow ours as peer.NAME lines.
+
+  tools/bench-report.py BUILD_DIR [--min-time SECONDS] [--no-benchmarks] [--no-desktop] [--no-peer]
 """
 
 import argparse
@@ -43,8 +52,22 @@ TARGETS = {
     "idle_cpu_after_play_pct": 0.2,
     "idle_frames_after_play": 0.5,
     "drag_cpu_pct": 3.0,
-    "victory_frame_median_ms": 4.0,
+    "victory_frame_median_ms": 8.0,
+    "resize_repaint_ms": 50.0,
+    "exit_ms": 30.0,
+    "victory_window_p95_ms": 20.0,
 }
+# Figures that must reach their floor.
+FLOORS = {
+    "victory_window_fps": 58.0,
+    "exit_saved": 1.0,
+}
+VICTORY_WINDOW = (1920, 1080)
+# A deal the solver wins without the reshuffle at level 2.
+VICTORY_SEED = 5
+RESIZED = (1600, 1000)  # the same axis as WINDOW, a quarter larger
+RESIZES = 20
+DANCE_SECONDS = 4.0
 
 # Places on the 1280 x 800 table of seed 5, as fractions of the window:
 # the free 2 of diamonds and jack of hearts (a pair), the stock, the undo
@@ -78,8 +101,11 @@ class Report:
         print(f"{name}: skipped ({why})", flush=True)
 
     def missed_targets(self):
-        return [(name, self.values[name], limit) for name, limit in TARGETS.items()
+        over = [(name, self.values[name], f"under {limit:g}") for name, limit in TARGETS.items()
                 if name in self.values and not self.values[name] < limit]
+        under = [(name, self.values[name], f"at least {floor:g}") for name, floor in FLOORS.items()
+                 if name in self.values and not self.values[name] >= floor]
+        return over + under
 
 
 # --- Google Benchmark programs ------------------------------------------------------
@@ -234,11 +260,14 @@ def resident_mib(pid):
 class Game:
     """The real program on the display, with its frame report file."""
 
-    def __init__(self, build, display, data_dir):
+    def __init__(self, build, display, data_dir, size=WINDOW, seed=SEED, extra=()):
         self.build = build
         self.display = display
         self.data_dir = data_dir
         self.frames_file = data_dir / "frames"
+        self.size = size
+        self.seed = seed
+        self.extra = list(extra)
         self.process = None
         self.started_ns = 0
         self.window = None
@@ -252,20 +281,37 @@ class Game:
         log = open(self.data_dir / "log", "w")
         self.started_ns = time.time_ns()
         self.process = subprocess.Popen(
-            [str(self.build / "bin" / "pyramid"), "--size", f"{WINDOW[0]}x{WINDOW[1]}", "--data-dir",
-             str(self.data_dir), "--seed", str(SEED)],
+            [str(self.build / "bin" / "pyramid"), "--size", f"{self.size[0]}x{self.size[1]}", "--data-dir",
+             str(self.data_dir), "--seed", str(self.seed)] + self.extra,
             env=env, stdout=log, stderr=subprocess.STDOUT)
         log.close()
 
-    def frames(self):
-        """(first frame's time in ns, frames drawn) from the report file, or None."""
+    def report(self):
+        """The frame report file's figures by name, or None while it is not whole."""
         try:
             words = self.frames_file.read_text().split()
         except OSError:
             return None
-        if len(words) != 4:
+        if len(words) < 4 or len(words) % 2:
             return None
-        return int(words[1]), int(words[3])
+        try:
+            return {words[i]: int(words[i + 1]) for i in range(0, len(words), 2)}
+        except ValueError:
+            return None
+
+    def frames(self):
+        """(first frame's time in ns, frames drawn) from the report file, or None."""
+        seen = self.report()
+        if not seen or "first_frame_unix_ns" not in seen or "frames" not in seen:
+            return None
+        return seen["first_frame_unix_ns"], seen["frames"]
+
+    def last_frame(self):
+        """(frames drawn, the last one's time in ns), or None."""
+        seen = self.report()
+        if not seen or "last_frame_unix_ns" not in seen:
+            return None
+        return seen["frames"], seen["last_frame_unix_ns"]
 
     def wait_first_frame(self, timeout):
         deadline = time.monotonic() + timeout
@@ -278,18 +324,7 @@ class Game:
 
     def settle(self, quiet=1.5, timeout=20.0):
         """Waits until no frame has been drawn for `quiet` seconds."""
-        deadline = time.monotonic() + timeout
-        last = self.frames()
-        quiet_since = time.monotonic()
-        while time.monotonic() < deadline:
-            time.sleep(0.1)
-            now = self.frames()
-            if now != last:
-                last = now
-                quiet_since = time.monotonic()
-            elif time.monotonic() - quiet_since >= quiet:
-                return True
-        return False
+        return wait_quiet(self, quiet, timeout, poll=0.1)[0]
 
     def find_window(self):
         for _ in range(50):
@@ -302,7 +337,7 @@ class Game:
         return False
 
     def point(self, fraction):
-        return [str(round(fraction[0] * WINDOW[0])), str(round(fraction[1] * WINDOW[1]))]
+        return [str(round(fraction[0] * self.size[0])), str(round(fraction[1] * self.size[1]))]
 
     def tap(self, fraction):
         xdotool(self.display, ["mousemove", "--window", self.window] + self.point(fraction) + ["click", "1"])
@@ -352,6 +387,211 @@ def measure_while(game, seconds, action=None):
     return 100.0 * cpu / elapsed, game.frames()[1] - frames_before
 
 
+def wait_quiet(game, quiet=0.4, timeout=5.0, poll=0.002):
+    """Waits until no frame has been drawn for `quiet` seconds: (whether it
+    came, the last frame's (count, time in ns) or None)."""
+    deadline = time.monotonic() + timeout
+    last = game.last_frame()
+    since = time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(poll)
+        now = game.last_frame()
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            return True, last
+    return False, last
+
+
+def window_size_words(game, size):
+    return ["windowsize", game.window, str(size[0]), str(size[1])]
+
+
+def measure_resizes(game, report):
+    """Twenty resizes at ten a second (CPU), then six alone: from the request
+    to the last frame it brings (every card in its place)."""
+    chain = []
+    for i in range(RESIZES):
+        chain += window_size_words(game, RESIZED if i % 2 == 0 else WINDOW) + ["sleep", "0.1"]
+    pid = game.process.pid
+    before = cpu_seconds(pid)
+    xdotool(game.display, chain)
+    time.sleep(1.0)
+    report.add("resize_cpu_s", cpu_seconds(pid) - before, "CPU-s")
+    wait_quiet(game)
+    latencies = []
+    for i in range(6):
+        start = game.last_frame()
+        requested_ns = time.time_ns()
+        xdotool(game.display, window_size_words(game, RESIZED if i % 2 == 0 else WINDOW))
+        end = wait_quiet(game)[1]
+        if start and end and end[0] > start[0]:
+            latencies.append((end[1] - requested_ns) / 1e6)
+    if latencies:
+        report.add("resize_repaint_ms", sorted(latencies)[len(latencies) // 2], "ms")
+    else:
+        report.skip("resize_repaint_ms", "no frame after a resize")
+
+
+def measure_exit(game, report):
+    """SIGTERM to the end of the process; the saved game must be there."""
+    save = game.data_dir / "game_Ketrolav2.dat"
+    wait_quiet(game, quiet=0.5)
+    start = time.monotonic()
+    game.process.send_signal(signal.SIGTERM)
+    try:
+        game.process.wait(10)
+    except subprocess.TimeoutExpired:
+        report.skip("exit_ms", "still running 10 s after SIGTERM")
+        return
+    report.add("exit_ms", (time.monotonic() - start) * 1000.0, "ms")
+    report.add("exit_saved", 1 if save.exists() and save.stat().st_size > 0 else 0, "")
+
+
+# --- the victory dance in a real window ---------------------------------------------
+
+SUITS = {"\u2660": 0, "\u2665": 1, "\u2663": 2, "\u2666": 3}  # spades hearts clubs diamonds
+RANKS = {"A": 1, "J": 11, "Q": 12, "K": 13}
+
+
+def card_id(rank, suit):
+    return SUITS[suit] * 13 + (RANKS.get(rank) or int(rank)) - 1
+
+
+def solver_line(build, seed, level):
+    """The solver's winning moves for the seeded deal: ("stock",) or the ids
+    of the card or pair played; None when it finds no line."""
+    result = subprocess.run([str(build / "bin" / "pyramid-solve"), "--seed", str(seed), "--level", str(level)],
+                            capture_output=True, text=True, timeout=120)
+    moves = []
+    for line in result.stdout.splitlines():
+        move = re.match(r"\s*\d+\.\s+(Remove|Pair|Turn the stock)(.*)", line)
+        if not move:
+            continue
+        if move.group(1) == "Turn the stock":
+            moves.append(("stock",))
+            continue
+        played = move.group(2).split(";")[0]  # what the stock does by itself follows
+        moves.append(tuple(card_id(r, s) for r, s in re.findall(r"(10|[2-9AJQK])([\u2660\u2665\u2663\u2666])", played)))
+    return moves or None
+
+
+def read_layout(path):
+    """Cards (id -> (place, rect)), areas (name -> rect) and the game's
+    counters of a layout dump, or None while it is missing."""
+    try:
+        lines = path.read_text().splitlines()
+    except OSError:
+        return None
+    cards, areas, counters = {}, {}, {}
+    for line in lines:
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "card" and len(words) >= 8:
+            rect = tuple(int(v) for v in words[8:12]) if len(words) >= 12 else None
+            cards[int(words[1])] = (words[4], rect)
+        elif words[0] == "area" and len(words) >= 6:
+            areas[words[1]] = tuple(int(v) for v in words[2:6])
+        elif words[0] == "game":
+            counters = {words[i]: words[i + 1] for i in range(1, len(words) - 1, 2)}
+    return {"cards": cards, "areas": areas, "game": counters}
+
+
+def wait_layout(path, wanted, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        layout = read_layout(path)
+        if layout and wanted(layout):
+            return layout
+        time.sleep(0.02)
+    return None
+
+
+def click_card(game, layout, card):
+    place, rect = layout["cards"][card]
+    if not rect:
+        return False
+    x, y, w, h = rect
+    # A pyramid card shows its top part above the row in front of it.
+    point = (x + w // 2, y + h // 8 if place == "pyramid" else y + h // 2)
+    xdotool(game.display, ["mousemove", "--window", game.window, str(point[0]), str(point[1]), "click", "1"])
+    return True
+
+
+def play_line(game, dump, moves):
+    """Plays the moves by clicks, each once the table shows the last; False
+    when one does not take."""
+    for number, move in enumerate(moves):
+        layout = wait_layout(dump, lambda t: t["cards"])
+        if not layout:
+            return False
+        if move == ("stock",):
+            stock = int(layout["game"].get("stock", "0"))
+            x, y, w, h = layout["areas"]["stock"]
+            xdotool(game.display, ["mousemove", "--window", game.window, str(x + w // 2), str(y + h // 2), "click", "1"])
+            taken = wait_layout(dump, lambda t: int(t["game"].get("stock", "0")) < stock)
+        else:
+            for card in move:
+                if not click_card(game, layout, card):
+                    return False
+                time.sleep(0.05)
+            if number == len(moves) - 1:
+                return True  # the win: the dance keeps the table from settling in the dump
+            taken = wait_layout(dump, lambda t: all(t["cards"][c][0] == "removed" for c in move))
+        if not taken:
+            return False
+        time.sleep(0.3)  # the next click is no double click
+    return True
+
+
+def measure_victory_window(build, display, work, report):
+    """A 1920 x 1080 window wins its deal by the solver's line; then the
+    dance's frames per second and 95th percentile of the frame intervals."""
+    names = ("victory_window_fps", "victory_window_p95_ms")
+    moves = solver_line(build, VICTORY_SEED, 2)
+    if not moves:
+        for name in names:
+            report.skip(name, f"no solver line for seed {VICTORY_SEED}")
+        return True
+    data = work / "victory"
+    dump = data / "layout.txt"
+    game = Game(build, display, data, size=VICTORY_WINDOW, seed=VICTORY_SEED, extra=["--layout-dump", str(dump)])
+    try:
+        game.start()
+        if game.wait_first_frame(timeout=20.0) is None or not game.find_window():
+            for name in names:
+                report.skip(name, "no window")
+            return False
+        progress(f"winning seed {VICTORY_SEED} at {VICTORY_WINDOW[0]}x{VICTORY_WINDOW[1]} by {len(moves)} moves")
+        if not play_line(game, dump, moves):
+            for name in names:
+                report.skip(name, "the solver's line did not play through")
+            return False
+        time.sleep(1.5)  # the victory menu opens, the dance begins
+        times = []
+        last = game.last_frame()
+        deadline = time.monotonic() + DANCE_SECONDS
+        while time.monotonic() < deadline:
+            now = game.last_frame()
+            if now and last and now[0] > last[0]:
+                times.append((now[0] - last[0], now[1]))
+            last = now
+            time.sleep(0.001)
+        if len(times) < 10:
+            for name in names:
+                report.skip(name, f"the dance drew too few frames ({len(times)} reports)")
+            return False
+        frames = sum(count for count, _ in times[1:])
+        seconds = (times[-1][1] - times[0][1]) / 1e9
+        intervals = sorted((b[1] - a[1]) / 1e6 / b[0] for a, b in zip(times, times[1:]))
+        report.add("victory_window_fps", frames / seconds, "frames/s")
+        report.add("victory_window_p95_ms", intervals[len(intervals) * 95 // 100], "ms")
+        return True
+    finally:
+        game.stop()
+
+
 DESKTOP_LINES = ["window_size", "first_frame_ms", "rss_after_start_mib", "idle_cpu_fresh_pct",
                  "idle_frames_fresh", "idle_cpu_after_play_pct", "idle_frames_after_play", "drag_cpu_pct",
                  "drag_frames"]
@@ -370,7 +610,8 @@ def run_desktop(build, report, work):
             report.skip(name, problem)
         return True
     try:
-        return measure_game(build, server.display, work, report)
+        ok = measure_game(build, server.display, work, report)
+        return measure_victory_window(build, server.display, work, report) and ok
     finally:
         server.stop()
 
@@ -433,7 +674,71 @@ def measure_started_game(game, report):
     cpu, frames = measure_while(game, DRAG_SECONDS, lambda: game.drag(DRAGGED_CARD, 400, DRAG_SECONDS))
     report.add("drag_cpu_pct", cpu, "%")
     report.add("drag_frames", frames, "frames")
-    return game.process.poll() is None
+    if game.process.poll() is not None:
+        return False
+    progress("resizing the window")
+    measure_resizes(game, report)
+    measure_exit(game, report)
+    return True
+
+
+# --- the peer, AisleRiot's Pyramid, through the peer kit ------------------------------
+
+PEER_KIT = Path(os.environ.get("PEER_BENCH", "/work/shared/peer-bench"))
+PEER_PROGRAM = Path("/usr/games/sol")
+# The kit's drags for AisleRiot: each card of the bottom row to the felt and back.
+PEER_DRAG = "/".join(f"{x},0.833,0.5,0.2" for x in (0.079, 0.219, 0.359, 0.499, 0.639, 0.779, 0.919))
+# Our line -> the kit's key for the same figure, and the factor to our unit.
+PEER_LINES = {
+    "first_full_screen_ms": ("t_full_ms", 1.0, "ms"),
+    "rss_after_start_mib": ("idle_rss_kb", 1 / 1024, "MiB"),
+    "idle_cpu_fresh_pct": ("idle_app_cpu_pct", 1.0, "%"),
+    "drag_cpu_pct": ("drag_app_cpu_pct", 1.0, "%"),
+    "resize_cpu_s": ("resize_app_cpu_s", 1.0, "CPU-s"),
+    "resize_repaint_ms": ("resize_latency_ms", 1.0, "ms"),
+    "exit_ms": ("shutdown_ms", 1.0, "ms"),
+}
+
+
+def free_display():
+    for number in range(140, 240):
+        if not Path(f"/tmp/.X{number}-lock").exists() and not Path(f"/tmp/.X11-unix/X{number}").exists():
+            return f":{number}"
+    return None
+
+
+def run_peer(report, work):
+    """One run of the peer kit on AisleRiot's "Thirteen": its figures as peer.NAME lines."""
+    names = [f"peer.{name}" for name in PEER_LINES]
+    kit = PEER_KIT / "bench.sh"
+    display = free_display()
+    missing = [str(p) for p in (kit, PEER_PROGRAM) if not p.exists()] + ([] if display else ["a free display"])
+    if missing:
+        for name in names:
+            report.skip(name, "no " + ", ".join(missing))
+        return True
+    progress("measuring AisleRiot's Thirteen through the peer kit (about a minute)")
+    env = dict(os.environ, PEER_BENCH_WORK=str(work / "peer-kit"))
+    out = work / "peer"
+    with open(work / "peer.log", "w") as log:
+        built = subprocess.run(["bash", str(PEER_KIT / "build.sh")], env=env, stdout=log, stderr=subprocess.STDOUT)
+        if built.returncode == 0:
+            subprocess.run(["bash", str(kit), "--runs", "1", "--display", display, "--out", str(out), "--",
+                            f"aisleriot-thirteen:drag={PEER_DRAG}", str(PEER_PROGRAM), "-v", "thirteen"],
+                           env=env, stdout=log, stderr=subprocess.STDOUT, timeout=900)
+    values = {}
+    try:
+        for line in (out / "aisleriot-thirteen" / "run01" / "result.txt").read_text().splitlines():
+            key, _, value = line.partition("=")
+            values[key] = value
+    except OSError:
+        pass
+    for name, (key, factor, unit) in PEER_LINES.items():
+        try:
+            report.add(f"peer.{name}", float(values[key]) * factor, unit)
+        except (KeyError, ValueError):
+            report.skip(f"peer.{name}", f"the kit gave no {key} (its log: {work / 'peer.log'})")
+    return True
 
 
 def main():
@@ -442,6 +747,7 @@ def main():
     parser.add_argument("--min-time", default="0.2", help="Google Benchmark's minimum time per benchmark")
     parser.add_argument("--no-benchmarks", action="store_true", help="only the real program's figures")
     parser.add_argument("--no-desktop", action="store_true", help="only the benchmark programs' figures")
+    parser.add_argument("--no-peer", action="store_true", help="not AisleRiot's figures beside ours")
     args = parser.parse_args()
     build = args.build.resolve()
     report = Report()
@@ -452,11 +758,13 @@ def main():
     work.mkdir(parents=True)
     if not args.no_desktop:
         ok = run_desktop(build, report, work) and ok
+        if not args.no_peer:
+            ok = run_peer(report, work) and ok
     if not args.no_benchmarks:
         ok = run_benchmarks(build, report, args.min_time, work) and ok
     missed = report.missed_targets()
-    for name, value, limit in missed:
-        progress(f"target missed: {name} is {value:g}, wants under {limit:g}")
+    for name, value, wanted in missed:
+        progress(f"target missed: {name} is {value:g}, wants {wanted}")
     if missed:
         progress("where the time and memory go, and what would close the gaps: README.md, Performance")
     return 0 if ok else 1

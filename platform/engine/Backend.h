@@ -4,6 +4,7 @@
 // nodes. Everything here runs on the main thread.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -98,6 +99,16 @@ class RenderBackend {
   // (then vertices are taken three by three).
   virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                              std::span<const int> indices, BlendMode blend) = 0;
+  // Optional: backends that map a texture through a perspective themselves
+  // draw a node turned in 3D as one quad (drawProjectedQuad, its corners
+  // projected to pixels, in order around it); for the others the engine cuts
+  // it into a grid of small triangles.
+  [[nodiscard]] virtual bool drawsProjectedQuads() const { return false; }
+  virtual void drawProjectedQuad(const Texture* texture, const std::array<Vertex, 4>& corners, BlendMode blend) {
+    static_cast<void>(texture);
+    static_cast<void>(corners);
+    static_cast<void>(blend);
+  }
   // Clip to a rectangle in drawable pixels, or none.
   virtual void setClip(std::optional<Rect> clip) = 0;
   virtual void endFrame() = 0;

@@ -85,8 +85,15 @@ void Renderer::prefetchTextures() const {
 }
 
 void Renderer::drawCommands(const std::optional<PixelRect>& clip) {
+  const bool projects = backend_->drawsProjectedQuads();
   for (const RenderCommand& command : frame_.commands) {
     if (clip && !command.bounds.intersects(*clip)) continue;
+    if (projects && command.gridColumns > 0) {
+      flush();
+      backend_->drawProjectedQuad(command.texture, frame_.cornersOf(command), command.blend);
+      ++drawCalls_;
+      continue;
+    }
     if (command.texture != batchTexture_ || command.blend != batchBlend_) {
       flush();
       batchTexture_ = command.texture;
@@ -148,8 +155,10 @@ void Renderer::drawQuad(const Texture* texture, const Mat4& transform, const Rec
   const auto firstIndex = static_cast<uint32_t>(frame_.indices.size());
   ++quads_;
   if (transform.is3D()) {
-    appendGrid(transform, rect, uv, color);
+    const auto [columns, rows] = appendGrid(transform, rect, uv, color);
     frame_.finishCommand(texture, blend, firstVertex, firstIndex);
+    frame_.commands.back().gridColumns = static_cast<uint16_t>(columns);
+    frame_.commands.back().gridRows = static_cast<uint16_t>(rows);
     return;
   }
   const Vec2 corners[4] = {{rect.minX(), rect.minY()},
@@ -186,7 +195,7 @@ void Renderer::drawQuad(const Texture* texture, const Mat4& transform, const Rec
   frame_.finishCommand(texture, blend, firstVertex, firstIndex);
 }
 
-void Renderer::appendGrid(const Mat4& transform, const Rect& rect, const QuadUV& uv, Color4B color) {
+std::pair<int, int> Renderer::appendGrid(const Mat4& transform, const Rect& rect, const QuadUV& uv, Color4B color) {
   // Split only along the sides whose depth (w) changes.
   const auto depthAt = [&](float x, float y) { return transform.transformPoint(Vec3{x, y, 0.0f}).w; };
   const float z00 = depthAt(rect.minX(), rect.minY());
@@ -211,6 +220,7 @@ void Renderer::appendGrid(const Mat4& transform, const Rect& rect, const QuadUV&
       frame_.indices.insert(frame_.indices.end(), {i0, i0 + 1, i0 + stride, i0 + stride, i0 + 1, i0 + stride + 1});
     }
   }
+  return {columns, rows};
 }
 
 void Renderer::flush() {

@@ -2,7 +2,8 @@
 // drawing order (children with negative z, the node, the other children),
 // composes their transforms and cascaded opacity and colour, projects design
 // units to drawable pixels (dividing by w for nodes turned in 3D, which are
-// cut into strips so their texture follows the perspective), and
+// cut into strips so their texture follows the perspective, unless the
+// backend draws them as projected quads itself), and
 // batches consecutive quads of one texture and blend mode into one draw call.
 //
 // On a backend that keeps its picture between frames, a frame redraws only
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -60,7 +62,8 @@ class Renderer {
   // whole frame becomes the frame's clear colour instead of a fill.
   [[nodiscard]] bool becomesClearColour(const Texture* texture, const Vertex* corners, BlendMode blend) const;
   [[nodiscard]] Vertex project(Vec4 world, Vec2 uv, Color4B color) const;
-  void appendGrid(const Mat4& transform, const Rect& rect, const QuadUV& uv, Color4B color);
+  // The grid's columns and rows.
+  std::pair<int, int> appendGrid(const Mat4& transform, const Rect& rect, const QuadUV& uv, Color4B color);
   // The rectangles to redraw, or nullopt for the whole frame.
   [[nodiscard]] std::optional<std::vector<PixelRect>> damageSinceLastFrame() const;
   void prefetchTextures() const;

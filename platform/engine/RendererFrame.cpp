@@ -154,6 +154,13 @@ void RenderFrame::finishCommand(const Texture* texture, BlendMode blend, uint32_
   commands.push_back(command);
 }
 
+std::array<Vertex, 4> RenderFrame::cornersOf(const RenderCommand& command) const {
+  const std::span<const Vertex> grid = verticesOf(command);
+  const std::size_t stride = std::size_t{command.gridColumns} + 1;
+  const std::size_t top = std::size_t{command.gridRows} * stride;
+  return {grid[0], grid[command.gridColumns], grid[top + command.gridColumns], grid[top]};
+}
+
 std::span<const Vertex> RenderFrame::verticesOf(const RenderCommand& command) const {
   return std::span<const Vertex>(vertices).subspan(command.firstVertex, command.vertexCount);
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/Backend.h"
 #include "platform/engine/Geometry.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -42,6 +43,9 @@ struct RenderCommand {
   uint32_t vertexCount = 0;
   uint32_t firstIndex = 0;  // indices count from the command's first vertex
   uint32_t indexCount = 0;
+  // A quad turned in 3D, cut into this grid of cells (0 for a flat quad).
+  uint16_t gridColumns = 0;
+  uint16_t gridRows = 0;
   PixelRect bounds;   // every pixel it may touch, within the frame
   uint64_t hash = 0;  // of everything above but bounds
 };
@@ -58,6 +62,8 @@ struct RenderFrame {
   void finishCommand(const Texture* texture, BlendMode blend, uint32_t firstVertex, uint32_t firstIndex);
   [[nodiscard]] std::span<const Vertex> verticesOf(const RenderCommand& command) const;
   [[nodiscard]] std::span<const int> indicesOf(const RenderCommand& command) const;
+  // A grid command's four outer corners, in order around it.
+  [[nodiscard]] std::array<Vertex, 4> cornersOf(const RenderCommand& command) const;
   // Same texture, blend, vertices and triangles (command in this frame, other in that).
   [[nodiscard]] bool drawsAlike(const RenderCommand& command, const RenderFrame& that,
                                 const RenderCommand& other) const;

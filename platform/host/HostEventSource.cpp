@@ -38,15 +38,15 @@ class FrameReport {
 
   void update(long framesDrawn) {
     if (framesDrawn == reported_) return;
-    if (firstFrameNs_ == 0) {
-      firstFrameNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-    }
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    if (firstFrameNs_ == 0) firstFrameNs_ = now;
     reported_ = framesDrawn;
-    char text[80];
-    const int length = std::snprintf(text, sizeof text, "first_frame_unix_ns %20lld\nframes %20ld\n",
-                                     static_cast<long long>(firstFrameNs_), framesDrawn);
+    char text[128];
+    const int length =
+        std::snprintf(text, sizeof text, "first_frame_unix_ns %20lld\nframes %20ld\nlast_frame_unix_ns %20lld\n",
+                      static_cast<long long>(firstFrameNs_), framesDrawn, now);
     if (length > 0 && pwrite(fd_, text, static_cast<size_t>(length), 0) != length) {
       engine::log("host: cannot write the frame report");
     }

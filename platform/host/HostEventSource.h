@@ -76,7 +76,8 @@ class HostEventSource final : public engine::EventSource {
   TapFinder tapFinder_;
   std::deque<engine::InputEvent> taps_;  // the host's touches, handed out before the window's events
   std::set<int> touchesDown_;
-  // PYRAMID_REPORT_FRAMES=FILE: the first frame's time and the frame count, for the performance report.
+  // PYRAMID_REPORT_FRAMES=FILE: the first frame's time, the frame count and the
+  // last frame's time, for the performance report.
   std::shared_ptr<FrameReport> frameReport_;
 };
 

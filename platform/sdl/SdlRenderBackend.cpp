@@ -113,6 +113,120 @@ std::optional<AxisAlignedQuad> axisAlignedQuad(std::span<const SDL_Vertex> verti
   return quad;
 }
 
+// The texels SDL's software renderer copies for texture coordinates
+// (truncated as it does).
+SDL_Rect sourceRectOf(float uMin, float vMin, float uMax, float vMax, int textureWidth, int textureHeight) {
+  const float width = static_cast<float>(textureWidth);
+  const float height = static_cast<float>(textureHeight);
+  SDL_Rect source;
+  source.x = static_cast<int>(uMin * width);
+  source.y = static_cast<int>(vMin * height);
+  source.w = static_cast<int>(uMax * width - static_cast<float>(source.x));
+  source.h = static_cast<int>(vMax * height - static_cast<float>(source.y));
+  return source;
+}
+
+// Two triangles of one colour covering an upright rectangle: the pixels SDL
+// fills for it.
+std::optional<SDL_Rect> plainRect(std::span<const SDL_Vertex> six) {
+  SDL_FPoint min = six[0].position;
+  SDL_FPoint max = min;
+  for (const SDL_Vertex& v : six) {
+    if (!sameColor(v.color, six[0].color)) return std::nullopt;
+    min = {std::min(min.x, v.position.x), std::min(min.y, v.position.y)};
+    max = {std::max(max.x, v.position.x), std::max(max.y, v.position.y)};
+  }
+  if (!(min.x < max.x && min.y < max.y)) return std::nullopt;
+  // Every vertex on a corner, each triangle three different ones, the two
+  // sharing a diagonal.
+  int seen[2] = {0, 0};
+  for (size_t i = 0; i < six.size(); ++i) {
+    const SDL_FPoint p = six[i].position;
+    if ((p.x != min.x && p.x != max.x) || (p.y != min.y && p.y != max.y)) return std::nullopt;
+    const int corner = (p.x == max.x ? 1 : 0) | (p.y == max.y ? 2 : 0);
+    if ((seen[i / 3] & (1 << corner)) != 0) return std::nullopt;
+    seen[i / 3] |= 1 << corner;
+  }
+  const int missing0 = 15 & ~seen[0];
+  const int missing1 = 15 & ~seen[1];
+  // Left out: top right and bottom left, or top left and bottom right.
+  const bool diagonal = (missing0 | missing1) == (2 | 4) || (missing0 | missing1) == (1 | 8);
+  if (!diagonal || missing0 == missing1) return std::nullopt;
+  constexpr float kFarthest = 1 << 24;
+  if (std::fabs(min.x) > kFarthest || std::fabs(min.y) > kFarthest || max.x - min.x > kFarthest ||
+      max.y - min.y > kFarthest) {
+    return std::nullopt;
+  }
+  // SDL's triangles put their corners on whole pixels (truncating), and cover [min, max).
+  const int left = static_cast<int>(min.x);
+  const int top = static_cast<int>(min.y);
+  const int right = static_cast<int>(max.x);
+  const int bottom = static_cast<int>(max.y);
+  if (right <= left || bottom <= top) return std::nullopt;
+  return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+bool samePlace(const SDL_Vertex& a, const SDL_Vertex& b) {
+  return a.position.x == b.position.x && a.position.y == b.position.y && a.tex_coord.x == b.tex_coord.x &&
+         a.tex_coord.y == b.tex_coord.y;
+}
+
+ProjectedQuadFiller::Corner cornerOf(const SDL_Vertex& v) {
+  return {v.position.x, v.position.y, v.tex_coord.x, v.tex_coord.y};
+}
+
+// Two triangles of one colour sharing a diagonal, forming a parallelogram
+// in both position and texture coordinates, not upright (a textured
+// rectangle rotated flat): its corners in order around it. SDL maps each such triangle by the
+// same affine map, which the filler follows exactly.
+std::optional<std::array<ProjectedQuadFiller::Corner, 4>> parallelogramCorners(std::span<const SDL_Vertex> six) {
+  if (six.size() != 6) return std::nullopt;
+  for (const SDL_Vertex& v : six) {
+    if (!sameColor(v.color, six[0].color)) return std::nullopt;
+  }
+  int sharedA[2] = {-1, -1};  // vertices of the first triangle also in the second
+  int sharedCount = 0;
+  int shared[3] = {-1, -1, -1};  // per vertex of the second: its twin in the first
+  for (int b = 0; b < 3; ++b) {
+    for (int a = 0; a < 3; ++a) {
+      if (!samePlace(six[static_cast<size_t>(a)], six[static_cast<size_t>(3 + b)])) continue;
+      if (sharedCount == 2) return std::nullopt;
+      sharedA[sharedCount++] = a;
+      shared[b] = a;
+      break;
+    }
+  }
+  if (sharedCount != 2 || sharedA[0] == sharedA[1]) return std::nullopt;
+  const int loneA = 3 - sharedA[0] - sharedA[1];
+  int loneB = 0;
+  while (shared[loneB] >= 0) ++loneB;
+  const SDL_Vertex& p = six[static_cast<size_t>(loneA)];
+  const SDL_Vertex& q = six[static_cast<size_t>(sharedA[0])];
+  const SDL_Vertex& r = six[static_cast<size_t>(3 + loneB)];
+  const SDL_Vertex& t = six[static_cast<size_t>(sharedA[1])];
+  // The lone corners on either side of the diagonal q-t, and p + r = q + t.
+  const auto side = [&](const SDL_Vertex& v) {
+    return (t.position.x - q.position.x) * (v.position.y - q.position.y) -
+           (t.position.y - q.position.y) * (v.position.x - q.position.x);
+  };
+  if (!(side(p) * side(r) < 0.0f)) return std::nullopt;
+  // Upright ones (mirrored, or split the other way) stay SDL's: it copies
+  // such pixels exactly as before.
+  const bool upright = (p.position.x == q.position.x || p.position.y == q.position.y) &&
+                       (r.position.x == q.position.x || r.position.y == q.position.y);
+  if (upright) return std::nullopt;
+  const auto near = [](float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; };
+  constexpr float kPixel = 1e-3f;
+  constexpr float kTexel = 1e-6f;
+  if (!near(p.position.x + r.position.x, q.position.x + t.position.x, kPixel) ||
+      !near(p.position.y + r.position.y, q.position.y + t.position.y, kPixel) ||
+      !near(p.tex_coord.x + r.tex_coord.x, q.tex_coord.x + t.tex_coord.x, kTexel) ||
+      !near(p.tex_coord.y + r.tex_coord.y, q.tex_coord.y + t.tex_coord.y, kTexel)) {
+    return std::nullopt;
+  }
+  return std::array{cornerOf(p), cornerOf(q), cornerOf(r), cornerOf(t)};
+}
+
 }  // namespace
 
 std::shared_ptr<SdlRenderBackend> SdlRenderBackend::createHeadless(int width, int height) {
@@ -336,7 +450,15 @@ void SdlRenderBackend::drawTexturedTriangles(SDL_Texture* texture, engine::Blend
     const std::optional<AxisAlignedQuad> quad =
         first + 6 <= all.size() ? axisAlignedQuad(all.subspan(first, 6)) : std::nullopt;
     if (!quad) {
-      first += 3;
+      const auto rotated = ownFills_ && first + 6 <= all.size() ? parallelogramCorners(all.subspan(first, 6))
+                                                                        : std::nullopt;
+      if (!rotated) {
+        first += 3;
+        continue;
+      }
+      drawRunUpTo(first);
+      if (drawRotatedQuad(texture, *rotated, all[first].color, blend)) runStart = first + 6;
+      first += 6;
       continue;
     }
     drawRunUpTo(first);
@@ -356,13 +478,8 @@ std::optional<PreparedQuadCache::Key> SdlRenderBackend::preparedQuadKey(SDL_Text
   if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0) return std::nullopt;
   // The rectangles SDL's software renderer copies for such a quad (truncated
   // as it does), so both draw the same pixels.
-  const float width = static_cast<float>(textureWidth);
-  const float height = static_cast<float>(textureHeight);
-  SDL_Rect source;
-  source.x = static_cast<int>(quad.uvMin.x * width);
-  source.y = static_cast<int>(quad.uvMin.y * height);
-  source.w = static_cast<int>(quad.uvMax.x * width - static_cast<float>(source.x));
-  source.h = static_cast<int>(quad.uvMax.y * height - static_cast<float>(source.y));
+  const SDL_Rect source = sourceRectOf(quad.uvMin.x, quad.uvMin.y, quad.uvMax.x, quad.uvMax.y, textureWidth,
+                                       textureHeight);
   const SDL_Rect target = quadTarget(quad);
   if (source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) return std::nullopt;
   const SDL_Color& c = quad.color;
@@ -397,6 +514,215 @@ bool SdlRenderBackend::drawsFromCopiesOnly(SDL_Texture* texture) const {
   return true;
 }
 
+bool SdlRenderBackend::drawRotatedQuad(SDL_Texture* texture, const std::array<ProjectedQuadFiller::Corner, 4>& corners,
+                                       SDL_Color color, engine::BlendMode blend) {
+  // As SDL copies a rotated rectangle: scaled and tinted first (the prepared
+  // texture), then turned pixel by pixel.
+  float uMin = corners[0].u, uMax = uMin, vMin = corners[0].v, vMax = vMin;
+  for (const ProjectedQuadFiller::Corner& c : corners) {
+    uMin = std::min(uMin, c.u);
+    uMax = std::max(uMax, c.u);
+    vMin = std::min(vMin, c.v);
+    vMax = std::max(vMax, c.v);
+  }
+  if (uMin < 0.0f || vMin < 0.0f || uMax > 1.0f || vMax > 1.0f || !(uMin < uMax) || !(vMin < vMax)) return false;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0) return false;
+  const SDL_Rect source = sourceRectOf(uMin, vMin, uMax, vMax, textureWidth, textureHeight);
+  const auto length = [](const ProjectedQuadFiller::Corner& a, const ProjectedQuadFiller::Corner& b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+  };
+  const bool acrossFirst = std::fabs(corners[1].u - corners[0].u) > std::fabs(corners[1].v - corners[0].v);
+  const float across = acrossFirst ? length(corners[0], corners[1]) : length(corners[1], corners[2]);
+  const float down = acrossFirst ? length(corners[1], corners[2]) : length(corners[0], corners[1]);
+  const int width = static_cast<int>(std::lround(across));
+  const int height = static_cast<int>(std::lround(down));
+  if (source.w <= 0 || source.h <= 0 || width <= 0 || height <= 0) return false;
+  const PreparedQuadCache::Key key{texture, source, width, height, color};
+  const std::optional<PreparedQuadCache::Prepared> prepared = context_->preparedQuads.find(sdlRenderer(), key);
+  if (!prepared) return false;
+  std::array<ProjectedQuadFiller::Corner, 4> onPrepared = corners;
+  for (ProjectedQuadFiller::Corner& c : onPrepared) {
+    c.u = (c.u - uMin) / (uMax - uMin);
+    c.v = (c.v - vMin) / (vMax - vMin);
+  }
+  return fillProjectedQuad(prepared->texture, onPrepared, SDL_Color{255, 255, 255, 255}, blend,
+                           ProjectedQuadFiller::Sampling::AtPixelCentres);
+}
+
+void SdlRenderBackend::drawPlainTriangles() {
+  // As drawTexturedTriangles: see-through rectangles come from the band,
+  // the triangles between them go to SDL together.
+  const std::span<const SDL_Vertex> all(vertexBuffer_);
+  size_t runStart = 0;
+  const auto drawRunUpTo = [&](size_t end) {
+    if (end > runStart) {
+      SDL_RenderGeometry(sdlRenderer(), nullptr, all.data() + runStart, static_cast<int>(end - runStart), nullptr, 0);
+    }
+    runStart = end;
+  };
+  size_t first = 0;
+  while (first + 3 <= all.size()) {
+    const std::optional<SDL_Rect> rect = first + 6 <= all.size() ? plainRect(all.subspan(first, 6)) : std::nullopt;
+    const SDL_Color color = all[first].color;
+    if (!rect) {
+      first += 3;
+      continue;
+    }
+    drawRunUpTo(first);
+    if (color.a == 0 || (color.a == 255 ? fillOpaqueRect(*rect, color) : fillSeeThroughRect(*rect, color))) {
+      runStart = first + 6;
+    }
+    first += 6;
+  }
+  drawRunUpTo(all.size());
+}
+
+bool SdlRenderBackend::fillOpaqueRect(const SDL_Rect& rect, SDL_Color color) {
+  // Blending an opaque colour replaces: SDL's plain fill does that fast.
+  SDL_Renderer* renderer = sdlRenderer();
+  SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  const bool filled = SDL_RenderFillRect(renderer, &rect) == 0;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  return filled;
+}
+
+bool SdlRenderBackend::fillSeeThroughRect(const SDL_Rect& rect, SDL_Color color) {
+  // SDL blends a fill pixel by pixel; copying an opaque texture of the
+  // colour at the colour's alpha takes its fast blitter.
+  constexpr int kBandHeight = 64;
+  if (!band_ || bandWidth_ < rect.w) {
+    band_.reset(SDL_CreateTexture(sdlRenderer(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, rect.w,
+                                  kBandHeight));
+    bandWidth_ = band_ ? rect.w : 0;
+    bandColor_.reset();
+    if (!band_) return false;
+    SDL_SetTextureBlendMode(band_.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(band_.get(), SDL_ScaleModeNearest);
+  }
+  const uint32_t rgb = uint32_t{color.r} << 16 | uint32_t{color.g} << 8 | color.b;
+  if (bandColor_ != rgb) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(band_.get(), nullptr, &pixels, &pitch) != 0) return false;
+    for (int y = 0; y < kBandHeight; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+      std::fill_n(row, bandWidth_, rgb);
+    }
+    SDL_UnlockTexture(band_.get());
+    bandColor_ = rgb;
+  }
+  SDL_SetTextureAlphaMod(band_.get(), color.a);
+  for (int top = 0; top < rect.h; top += kBandHeight) {
+    const int height = std::min(kBandHeight, rect.h - top);
+    const SDL_Rect source{0, 0, rect.w, height};
+    const SDL_Rect target{rect.x, rect.y + top, rect.w, height};
+    if (SDL_RenderCopy(sdlRenderer(), band_.get(), &source, &target) != 0) return false;
+  }
+  return true;
+}
+
+bool SdlRenderBackend::drawsProjectedQuads() const { return software_ && ownFills_; }
+
+void SdlRenderBackend::drawProjectedQuad(const engine::Texture* texture, const std::array<engine::Vertex, 4>& corners,
+                                         engine::BlendMode blend) {
+  if (clippedOut_) return;
+  const auto* own = dynamic_cast<const SdlTexture*>(texture);
+  SDL_Texture* sdlTexture = own != nullptr && own->belongsTo(context_.get()) ? own->sdlTexture() : nullptr;
+  if (sdlTexture != nullptr) {
+    if (own->isTrimmed()) own->restorePixels();  // the filler reads them
+    std::array<ProjectedQuadFiller::Corner, 4> around;
+    for (size_t i = 0; i < corners.size(); ++i) around[i] = {corners[i].x, corners[i].y, corners[i].u, corners[i].v};
+    const engine::Color4B c = corners[0].color;
+    // SDL draws the strips of such a quad as triangles, texels nearest.
+    if (fillProjectedQuad(sdlTexture, around, SDL_Color{c.r, c.g, c.b, c.a}, blend,
+                          ProjectedQuadFiller::Sampling::LikeSdlTriangles)) {
+      return;
+    }
+  }
+  // Untextured (a flat colour has no perspective to follow), or not fillable.
+  const std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
+  drawTriangles(texture, corners, indices, blend);
+}
+
+ProjectedQuadFiller::Area SdlRenderBackend::drawableArea() const {
+  SDL_Renderer* renderer = sdlRenderer();
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  ProjectedQuadFiller::Area area{0, 0, width, height};
+  if (SDL_RenderIsClipEnabled(renderer)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer, &clip);
+    area = {std::max(area.left, clip.x), std::max(area.top, clip.y), std::min(area.right, clip.x + clip.w),
+            std::min(area.bottom, clip.y + clip.h)};
+  }
+  return area;
+}
+
+bool SdlRenderBackend::reserveScratch(int width, int height) {
+  if (scratch_ && width <= scratchWidth_ && height <= scratchHeight_) return true;
+  // Grown in steps, so a card growing a little does not make a new one each frame.
+  constexpr int kStep = 128;
+  const int newWidth = std::max(scratchWidth_, (width + kStep - 1) / kStep * kStep);
+  const int newHeight = std::max(scratchHeight_, (height + kStep - 1) / kStep * kStep);
+  scratch_.reset(SDL_CreateTexture(sdlRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, newWidth,
+                                   newHeight));
+  if (!scratch_) {
+    scratchWidth_ = scratchHeight_ = 0;
+    return false;
+  }
+  SDL_SetTextureScaleMode(scratch_.get(), SDL_ScaleModeNearest);
+  scratchWidth_ = newWidth;
+  scratchHeight_ = newHeight;
+  return true;
+}
+
+bool SdlRenderBackend::fillProjectedQuad(SDL_Texture* texture, const std::array<ProjectedQuadFiller::Corner, 4>& corners,
+                                         SDL_Color color, engine::BlendMode blend,
+                                         ProjectedQuadFiller::Sampling sampling) {
+  // The quad's pixels go through a copy that cannot replace only the quad's own.
+  if (blend == engine::BlendMode::None) return false;
+  const ProjectedQuadFiller filler(corners, sampling);
+  if (!filler.ok()) return true;  // no area: nothing to draw
+  const ProjectedQuadFiller::Area bounds = filler.bounds();
+  const ProjectedQuadFiller::Area limit = drawableArea();
+  const ProjectedQuadFiller::Area area{std::max(bounds.left, limit.left), std::max(bounds.top, limit.top),
+                                       std::min(bounds.right, limit.right), std::min(bounds.bottom, limit.bottom)};
+  if (area.isEmpty()) return true;
+  Uint32 format = 0;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  if (SDL_QueryTexture(texture, &format, nullptr, &textureWidth, &textureHeight) != 0 ||
+      format != SDL_PIXELFORMAT_ARGB8888) {
+    return false;
+  }
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  if (!reserveScratch(width, height)) return false;
+  void* sourcePixels = nullptr;
+  int sourcePitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &sourcePixels, &sourcePitch) != 0) return false;
+  const SDL_Rect scratchArea{0, 0, width, height};
+  void* targetPixels = nullptr;
+  int targetPitch = 0;
+  if (SDL_LockTexture(scratch_.get(), &scratchArea, &targetPixels, &targetPitch) != 0) {
+    SDL_UnlockTexture(texture);
+    return false;
+  }
+  filler.fill({static_cast<const uint32_t*>(sourcePixels), sourcePitch / 4, textureWidth, textureHeight},
+              {color.r, color.g, color.b, color.a},
+              {static_cast<uint32_t*>(targetPixels), targetPitch / 4, width, height}, area);
+  SDL_UnlockTexture(scratch_.get());
+  SDL_UnlockTexture(texture);
+  SDL_SetTextureBlendMode(scratch_.get(), sdlBlendMode(blend));
+  const SDL_Rect target{area.left, area.top, width, height};
+  ++projectedQuadsFilled_;
+  return SDL_RenderCopy(sdlRenderer(), scratch_.get(), &scratchArea, &target) == 0;
+}
+
 void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
                                      std::span<const engine::Vertex> vertices,
                                      std::span<const int> indices, engine::BlendMode blend) {
@@ -420,6 +746,11 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
   if (own != nullptr && own->isTrimmed() && !drawsFromCopiesOnly(sdlTexture)) own->restorePixels();
   if (software_ && sdlTexture != nullptr && context_->preparedQuads.budget() > 0) {
     drawTexturedTriangles(sdlTexture, blend);
+    return;
+  }
+
+  if (software_ && ownFills_ && sdlTexture == nullptr && blend == engine::BlendMode::Alpha) {
+    drawPlainTriangles();
     return;
   }
 

@@ -10,9 +10,11 @@
 
 #include "platform/engine/Backend.h"
 #include "platform/sdl/PreparedQuadCache.h"
+#include "platform/sdl/ProjectedQuadFiller.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlRuntime.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -50,6 +52,11 @@ class SdlRenderBackend final : public engine::RenderBackend {
   void beginPartialFrame(engine::Color4B clearColor, std::span<const engine::Rect> damage) override;
   void drawTriangles(const engine::Texture* texture, std::span<const engine::Vertex> vertices,
                      std::span<const int> indices, engine::BlendMode blend) override;
+  // Software renderer: quads turned in 3D, and textured quads rotated flat,
+  // are filled by a span filler of our own (SDL's triangles are slow there).
+  [[nodiscard]] bool drawsProjectedQuads() const override;
+  void drawProjectedQuad(const engine::Texture* texture, const std::array<engine::Vertex, 4>& corners,
+                         engine::BlendMode blend) override;
   void setClip(std::optional<engine::Rect> clip) override;
   void endFrame() override;
   // Call between frames: during a frame it would read a half-drawn picture.
@@ -70,6 +77,11 @@ class SdlRenderBackend final : public engine::RenderBackend {
   // recently used go first; zero draws every quad through SDL directly).
   void setPreparedQuadBudget(size_t bytes);
   [[nodiscard]] size_t preparedQuadCount() const;
+  // Off: such quads, and see-through or opaque rectangles of one colour, go
+  // to SDL as triangles (strips for turned ones), to compare with.
+  void setOwnFills(bool enabled) { ownFills_ = enabled; }
+  // Quads our filler has drawn so far.
+  [[nodiscard]] long projectedQuadsFilled() const { return projectedQuadsFilled_; }
 
   // Shared with the textures, which must not outlive the SDL_Renderer they
   // belong to: they hold it weakly and skip destroying themselves once the
@@ -103,6 +115,23 @@ class SdlRenderBackend final : public engine::RenderBackend {
   [[nodiscard]] bool drawsFromCopiesOnly(SDL_Texture* texture) const;
   // False when the quad cannot be drawn prepared (draw it as triangles then).
   bool drawPreparedQuad(SDL_Texture* texture, const AxisAlignedQuad& quad, engine::BlendMode blend);
+  // Fills the quad into the scratch texture and copies that onto the target;
+  // false when it cannot be drawn so (draw it as triangles then).
+  bool fillProjectedQuad(SDL_Texture* texture, const std::array<ProjectedQuadFiller::Corner, 4>& corners,
+                         SDL_Color color, engine::BlendMode blend, ProjectedQuadFiller::Sampling sampling);
+  // Software renderer, untextured, alpha blended: the flattened vertices.
+  void drawPlainTriangles();
+  // Rectangles of one colour; false when they cannot be filled so.
+  bool fillOpaqueRect(const SDL_Rect& rect, SDL_Color color);
+  // A see-through one, from the band.
+  bool fillSeeThroughRect(const SDL_Rect& rect, SDL_Color color);
+  // A textured rectangle rotated flat, from its prepared texture.
+  bool drawRotatedQuad(SDL_Texture* texture, const std::array<ProjectedQuadFiller::Corner, 4>& corners,
+                       SDL_Color color, engine::BlendMode blend);
+  // The scratch texture, at least this large; false when it cannot be made.
+  bool reserveScratch(int width, int height);
+  // The pixels drawing may touch now: the target within the clip.
+  [[nodiscard]] ProjectedQuadFiller::Area drawableArea() const;
 
   std::shared_ptr<Context> context_;
   std::shared_ptr<Window> window_;  // null when headless
@@ -120,6 +149,14 @@ class SdlRenderBackend final : public engine::RenderBackend {
   bool partialFrame_ = false;  // this frame redraws presentRects_ only
   std::vector<SDL_Rect> presentRects_;
   long framesFinished_ = 0;
+  bool ownFills_ = true;
+  long projectedQuadsFilled_ = 0;
+  TexturePtr scratch_;  // reused by every projected quad, never shrinks
+  int scratchWidth_ = 0;
+  int scratchHeight_ = 0;
+  TexturePtr band_;  // rows of one opaque colour, copied see-through over rectangles
+  int bandWidth_ = 0;
+  std::optional<uint32_t> bandColor_;
 };
 
 }  // namespace sdl

@@ -573,6 +573,42 @@ TEST_F(Commands, RotationStopsTheHintBlinkAndLaysOutAMomentLater) {
   EXPECT_FALSE(table_->isScheduled(mainScene::kLayoutKey));
 }
 
+// Pyramid cards whose sprite is not at its slot's place.
+int pyramidCardsAway(mainScene& table) {
+  int away = 0;
+  for (size_t slot = 0; slot < table.pyramidRects.size(); ++slot) {
+    const Card* card = table.engine->pyramid[slot].card;
+    const vkCardsController* sprite = card ? table.msAuxSpriteOf(card) : nullptr;
+    if (sprite && sprite->position() != table.pyramidRects[slot].origin) ++away;
+  }
+  return away;
+}
+
+TEST_F(Commands, AWindowResizedOnTheSameAxisIsLaidOutWithEveryCardInPlaceAtOnce) {
+  const engine::Rect apexBefore = table_->pyramidRects[0];
+  t_.fx().setVisibleSize(600.0f, 400.0f);  // 3:2 landscape, as before, larger
+  t_.fx().director().eventDispatcher().dispatchCustomEvent("orientationchanged");
+  EXPECT_FALSE(table_->isScheduled(mainScene::kLayoutKey));
+  EXPECT_FALSE(table_->isScheduled(mainScene::kMoveElementsKey));
+  EXPECT_NE(table_->pyramidRects[0], apexBefore);
+  EXPECT_EQ(pyramidCardsAway(*table_), 0);
+  t_.fx().advance(0.0f);  // the next frame: nothing glides back
+  EXPECT_EQ(pyramidCardsAway(*table_), 0);
+  EXPECT_FLOAT_EQ(table_->varCardSize.width, table_->pyramidRects[0].size.width);
+}
+
+TEST_F(Commands, TurningThePhoneKeepsThePauseAndTheCardsGlide) {
+  t_.fx().setVisibleSize(320.0f, 480.0f);  // portrait now
+  t_.fx().director().eventDispatcher().dispatchCustomEvent("orientationchanged");
+  EXPECT_TRUE(table_->isScheduled(mainScene::kLayoutKey));
+  t_.advance(0.15f);  // laid out; the cards set off
+  EXPECT_TRUE(table_->isScheduled(mainScene::kMoveElementsKey));
+  t_.advance(0.12f);
+  EXPECT_GT(pyramidCardsAway(*table_), 0) << "still gliding";
+  t_.settle();
+  EXPECT_EQ(pyramidCardsAway(*table_), 0);
+}
+
 TEST_F(Commands, TheStockButtonGathersTheCardsAndDealsThemOutAgain) {
   pmdEngine& game = t_.game();
   while (!game.stock.empty()) game.pmdStock2Trash();

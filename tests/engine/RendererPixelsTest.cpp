@@ -3,13 +3,18 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/LayerColor.h"
 #include "platform/engine/OrbitCamera.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sprite.h"
 #include "platform/sdl/HeadlessBackend.h"
+#include "platform/sdl/SdlRenderBackend.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -80,6 +85,55 @@ TEST_F(RendererPixels, CardTurnedEdgeOnCoversAlmostNoPixels) {
   card->clearAdditionalTransform();
   const engine::Image flat = frame();
   EXPECT_EQ(pixel(flat, 100, 50), (engine::Color4B{255, 255, 255, 255}));
+}
+
+// Blocks of colour, to show where the texels land.
+engine::Image blocks(int width, int height) {
+  engine::Image image{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto shade = static_cast<uint8_t>(((x / 6) * 67 + (y / 8) * 29) % 256);
+      image.rgba.insert(image.rgba.end(), {shade, static_cast<uint8_t>(255 - shade), static_cast<uint8_t>(y * 3), 255});
+    }
+  }
+  return image;
+}
+
+TEST_F(RendererPixels, CardTurnedInPerspectiveLooksAsItsStripsDid) {
+  auto* software = dynamic_cast<sdl::SdlRenderBackend*>(director_->backend().render.get());
+  ASSERT_NE(software, nullptr);
+  auto texture = software->createTexture(blocks(60, 80));
+  engine::Sprite* card = engine::Sprite::createWithTexture(texture);
+  card->setPosition(100, 50);
+  card->setColor({255, 200, 160});
+  card->setOpacity(230);
+  scene_->addChild(card);
+  for (const auto& [angleZ, angleX] : {std::pair{30.0f, 0.0f}, {60.0f, 0.0f}, {120.0f, 0.0f}, {20.0f, 35.0f}}) {
+    card->setAdditionalTransform(
+        engine::OrbitCamera::turnFor(card->contentSize(), angleZ, angleX, director_->eyeDistance()));
+    director_->renderer().invalidate();
+    software->setOwnFills(false);
+    const engine::Image strips = frame();
+    director_->renderer().invalidate();
+    software->setOwnFills(true);
+    const long before = software->projectedQuadsFilled();
+    const engine::Image filled = frame();
+    EXPECT_EQ(software->projectedQuadsFilled(), before + 1);
+    if (const char* keep = std::getenv("PYRAMID_KEEP_TURNS")) {
+      sdl::savePng(strips, std::string(keep) + "/turn" + std::to_string(int(angleZ)) + "-strips.png");
+      sdl::savePng(filled, std::string(keep) + "/turn" + std::to_string(int(angleZ)) + "-filled.png");
+    }
+    long long sum = 0;
+    int far = 0;
+    for (std::size_t i = 0; i < filled.rgba.size(); ++i) {
+      const int delta = std::abs(int{filled.rgba[i]} - int{strips.rgba[i]});
+      sum += delta;
+      far += delta > 64 ? 1 : 0;
+    }
+    // Strips follow the perspective only at their edges: a texel off along some block edges.
+    EXPECT_LT(static_cast<double>(sum) / static_cast<double>(filled.rgba.size()), 2.5) << angleZ << " " << angleX;
+    EXPECT_LT(far, 1000) << angleZ << " " << angleX;
+  }
 }
 
 TEST_F(RendererPixels, LabelTextShowsInItsColour) {

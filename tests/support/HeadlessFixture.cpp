@@ -1,6 +1,7 @@
 #include "tests/support/HeadlessFixture.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/engine/AudioEngine.h"
 #include "platform/engine/EventDispatcher.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/TextureCache.h"
 #include "platform/engine/View.h"
 #include "platform/sdl/HeadlessBackend.h"
+#include "platform/sdl/SdlRenderBackend.h"
 #include "vwlib/vkLib.h"
 
 namespace testsupport {
@@ -34,6 +36,11 @@ class LimitedRenderBackend final : public engine::RenderBackend {
                      std::span<const int> indices, engine::BlendMode blend) override {
     inner_->drawTriangles(texture, vertices, indices, blend);
   }
+  [[nodiscard]] bool drawsProjectedQuads() const override { return inner_->drawsProjectedQuads(); }
+  void drawProjectedQuad(const engine::Texture* texture, const std::array<engine::Vertex, 4>& corners,
+                         engine::BlendMode blend) override {
+    inner_->drawProjectedQuad(texture, corners, blend);
+  }
   void setClip(std::optional<engine::Rect> clip) override { inner_->setClip(clip); }
   void endFrame() override { inner_->endFrame(); }
   [[nodiscard]] engine::Image readPixels() override { return inner_->readPixels(); }
@@ -52,6 +59,7 @@ HeadlessFixture::HeadlessFixture(int width, int height, std::optional<int> maxTe
   engine::Settings::destroyInstance();
   engine::Settings::createInstance();
   backend_ = sdl::createHeadlessBackend(width, height);
+  software_ = std::dynamic_pointer_cast<sdl::SdlRenderBackend>(backend_.render);
   events_ = sdl::eventQueueOf(backend_);
   if (!events_) events_ = std::make_shared<sdl::QueueEventSource>();
   if (backend_.render && maxTextureSize) {

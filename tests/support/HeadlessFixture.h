@@ -17,6 +17,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/KeyCode.h"
 #include "platform/sdl/QueueEventSource.h"
+#include "platform/sdl/SdlRenderBackend.h"
 #include "tests/support/TempDir.h"
 
 namespace testsupport {
@@ -33,6 +34,8 @@ class HeadlessFixture {
   [[nodiscard]] engine::Director& director() { return *director_; }
   [[nodiscard]] engine::Backend& backend() { return backend_; }
   [[nodiscard]] sdl::QueueEventSource& events() { return *events_; }
+  // The SDL software renderer under backend().render (which may wrap it).
+  [[nodiscard]] sdl::SdlRenderBackend* softwareRenderer() const { return software_.get(); }
   [[nodiscard]] const std::string& dataDir() const { return dir_.path(); }
   // False when SDL could not give a software renderer (the test should skip).
   [[nodiscard]] bool ready() const { return backend_.render != nullptr; }
@@ -60,6 +63,7 @@ class HeadlessFixture {
   ScopedWritableDir dir_;
   std::vector<std::string> savedSearchPaths_;
   engine::Backend backend_;
+  std::shared_ptr<sdl::SdlRenderBackend> software_;
   std::shared_ptr<sdl::QueueEventSource> events_;
   engine::Director* director_ = nullptr;
 };
