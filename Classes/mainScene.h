@@ -329,8 +329,8 @@ class mainScene : public vkCardsMainScene {
   engine::Node* keyFocusFrame = nullptr;
   engine::RefPtr<engine::EventListenerTouchOneByOne> keyFocusTouchListener;
   static constexpr int kCardMoveTag = 7301;  // the moves that carry a card to its place
-  // The screen of the last layout (none before the first).
-  engine::Size varLaidOutScreen;
+  // The window's pixels (as the host reported them) at the last layout; none before the first.
+  engine::Size varLaidOutWindow;
   int varLaidOutOrientation = 0;
   bool varPlacingAtOnce = false;  // msDoMoveElements puts cards in place without gliding
 

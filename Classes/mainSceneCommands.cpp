@@ -11,6 +11,7 @@
 #include "platform/analytics/vxAyInterface.h"
 #include "vwlib/vwLocalizedString.h"
 #include "vwlib/vkLib.h"
+#include "vxLibGames/vxGlobals.h"
 #include "vwlib/vwButton.h"
 #include "vwlib/vwUtil.h"
 #include "vxLibGames/vxLibraryEntry.h"
@@ -368,8 +369,9 @@ void mainScene::mcsEvScreenRotate() {
     if (hint) hint->stopAllActions();
   unschedule(kLayoutKey);
   // A window the player resizes is redrawn at its new size at once; a turn
-  // of the phone keeps its pause and the cards' glide.
-  if (isPlainResize()) {
+  // of the phone keeps its pause and the cards' glide, and so does the table
+  // under the victory dance or an end menu (the dance owns the deck).
+  if (isPlainResize() && !victoryMenu && !lossMenu) {
     relayoutAtOnce();
     return;
   }
@@ -377,9 +379,11 @@ void mainScene::mcsEvScreenRotate() {
 }
 
 bool mainScene::isPlainResize() const {
-  const engine::Size screen = vkLib::varScreenSize;
-  const bool laidOut = varLaidOutScreen.width > 0.0f && varLaidOutScreen.height > 0.0f;
-  const bool resized = screen.width != varLaidOutScreen.width || screen.height != varLaidOutScreen.height;
+  // The host's own report of the window's pixels: other rotation events
+  // (an ad shown) leave it alone.
+  const engine::Size window(static_cast<float>(sizeW), static_cast<float>(sizeH));
+  const bool laidOut = varLaidOutWindow.width > 0.0f && varLaidOutWindow.height > 0.0f;
+  const bool resized = window.width != varLaidOutWindow.width || window.height != varLaidOutWindow.height;
   return laidOut && resized && vkLib::varScreenOrientation == varLaidOutOrientation;
 }
 

@@ -5,6 +5,7 @@
 
 #include "cardsLib/vkCardsController.h"
 #include "vwlib/vkLib.h"
+#include "vxLibGames/vxGlobals.h"
 #include "vwlib/vwButton.h"
 #include "vwlib/vwLabel.h"
 #include "vwlib/vwUtil.h"
@@ -391,7 +392,7 @@ void showButton(vwButton* button, bool visible) {
 
 void mainScene::msDoLayout(float /*delta*/) {
   vkLib::mUpdadeMesurements();
-  varLaidOutScreen = vkLib::varScreenSize;
+  varLaidOutWindow = engine::Size(static_cast<float>(sizeW), static_cast<float>(sizeH));
   varLaidOutOrientation = vkLib::varScreenOrientation;
   vwButton::smGroupResetFontSize(kButtonGroup);
 

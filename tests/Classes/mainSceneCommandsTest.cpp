@@ -585,8 +585,13 @@ int pyramidCardsAway(mainScene& table) {
 }
 
 TEST_F(Commands, AWindowResizedOnTheSameAxisIsLaidOutWithEveryCardInPlaceAtOnce) {
+  Java_com_velkor_vklib_LibActivity_msMetricsSet(nullptr, nullptr, 480, 320);  // the window as laid out
+  table_->msDoLayout(0.0f);
+  t_.settle();
   const engine::Rect apexBefore = table_->pyramidRects[0];
+  // The host reports the window's new pixels, then the rotation event.
   t_.fx().setVisibleSize(600.0f, 400.0f);  // 3:2 landscape, as before, larger
+  Java_com_velkor_vklib_LibActivity_msMetricsSet(nullptr, nullptr, 600, 400);
   t_.fx().director().eventDispatcher().dispatchCustomEvent("orientationchanged");
   EXPECT_FALSE(table_->isScheduled(mainScene::kLayoutKey));
   EXPECT_FALSE(table_->isScheduled(mainScene::kMoveElementsKey));
@@ -597,8 +602,15 @@ TEST_F(Commands, AWindowResizedOnTheSameAxisIsLaidOutWithEveryCardInPlaceAtOnce)
   EXPECT_FLOAT_EQ(table_->varCardSize.width, table_->pyramidRects[0].size.width);
 }
 
+TEST_F(Commands, ARotationEventWithoutANewWindowSizeKeepsThePause) {
+  // An ad shown sends the rotation event too; the window is as it was.
+  t_.fx().director().eventDispatcher().dispatchCustomEvent("orientationchanged");
+  EXPECT_TRUE(table_->isScheduled(mainScene::kLayoutKey));
+}
+
 TEST_F(Commands, TurningThePhoneKeepsThePauseAndTheCardsGlide) {
   t_.fx().setVisibleSize(320.0f, 480.0f);  // portrait now
+  Java_com_velkor_vklib_LibActivity_msMetricsSet(nullptr, nullptr, 320, 480);
   t_.fx().director().eventDispatcher().dispatchCustomEvent("orientationchanged");
   EXPECT_TRUE(table_->isScheduled(mainScene::kLayoutKey));
   t_.advance(0.15f);  // laid out; the cards set off
