@@ -67,6 +67,13 @@ bool useResourceFolder(const std::string& program) {
     std::fprintf(stderr, "pyramid: %s\n", missingResourcesMessage(program, environmentFolder).c_str());
     return false;
   }
+  if (const std::optional<std::string> missing = missingResourceFile(*folder)) {
+    std::fprintf(stderr,
+                 "pyramid: the game resource %s is missing from %s: the cards or texts cannot be shown; build the "
+                 "resources again with `make` (the bake) or reinstall\n",
+                 missing->c_str(), folder->c_str());
+    return false;
+  }
   engine::FileUtils& files = engine::FileUtils::instance();
   files.setResourceRoot(*folder);
   files.setSearchPaths({""});
