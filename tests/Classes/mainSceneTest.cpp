@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "Classes/PyramidApplication.h"
+#include "platform/engine/FileUtils.h"
 #include "tests/Classes/mainSceneTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "vwlib/vwButton.h"
@@ -144,6 +145,16 @@ TEST(TableStart, ASaveThatCrashedTheLastStartIsKeptAsideAndANewGameDealt) {
   EXPECT_FALSE(std::filesystem::exists(save + mainScene::kRestoreCrashSuffix));
   t.advance(1.0f);
   EXPECT_TRUE(std::filesystem::exists(save));  // the new game's
+}
+
+TEST(TableStart, TemporaryFilesLeftByAKilledWriteAreRemoved) {
+  TableFixture t;
+  const std::string dir = engine::FileUtils::instance().writablePath();
+  for (const char* name : {"settings.xml.tmp-Ab12Cd", "game_Ketrolav2.dat.tmp", "game_Ketrolav2.dat.tmp-zz99ZZ"})
+    std::ofstream(dir + "/" + name) << "half";
+  ASSERT_NE(t.create(), nullptr);
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 // The saved game does not depend on the settings file: whatever became of

@@ -33,6 +33,7 @@ using e2e::WindowRect;
 using e2e::clickCard;
 using e2e::pairToPlay;
 using e2e::problemsOf;
+using e2e::savedPlaces;
 
 constexpr int kDialogNewGame = 2001;  // the new-game dialog's choice, then its confirmation
 constexpr int kConfirmNewGame = 1055;
@@ -65,28 +66,6 @@ std::optional<std::pair<int, int>> emptySpot(const TableLayout& table) {
     }
   }
   return std::nullopt;
-}
-
-// The cards' places in the save file's last record, as the layout writes them.
-std::optional<std::string> savedPlaces(const std::string& saveFile) {
-  const auto records = UndoSnapshot::readFile(saveFile);
-  if (!records || records->empty()) return std::nullopt;
-  TableLayout table;
-  for (const Card& card : records->back().cards) {
-    e2e::TableCard shown;
-    shown.id = card.id;
-    shown.index = static_cast<long>(card.index);
-    switch (card.place) {
-      case PLACE_PYRAMID: shown.place = "pyramid"; break;
-      case PLACE_TRASH1: shown.place = "waste1"; break;
-      case PLACE_TRASH2: shown.place = "waste2"; break;
-      case PLACE_REMOVED: shown.place = "removed"; break;
-      case PLACE_STOCK: shown.place = "stock"; break;
-      default: shown.place = "undealt"; break;
-    }
-    table.cards.push_back(shown);
-  }
-  return table.places();
 }
 
 size_t savedRecords(const std::string& saveFile) {

@@ -1,5 +1,6 @@
 // What the end-to-end tests read off a table and do to it: whether it is
-// whole, a pair to play, a click on the visible part of a card.
+// whole, a pair to play, a click on the visible part of a card, the places
+// of the saved game's table.
 #pragma once
 
 #include <map>
@@ -8,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "cardsLib/UndoSnapshot.h"
 #include "tests/e2e/PyramidPlayer.h"
 #include "tests/e2e/TableLayout.h"
 
@@ -49,6 +51,28 @@ inline std::optional<std::pair<TableCard, TableCard>> pairToPlay(const TableLayo
 inline void clickCard(PyramidPlayer& game, const TableCard& card) {
   const WindowRect& r = *card.rect;
   game.click(r.centreX(), card.place == "pyramid" ? r.y + r.height / 8 : r.centreY());
+}
+
+// The cards' places in the save file's last record, as the layout writes them.
+inline std::optional<std::string> savedPlaces(const std::string& saveFile) {
+  const auto records = UndoSnapshot::readFile(saveFile);
+  if (!records || records->empty()) return std::nullopt;
+  TableLayout table;
+  for (const Card& card : records->back().cards) {
+    TableCard shown;
+    shown.id = card.id;
+    shown.index = static_cast<long>(card.index);
+    switch (card.place) {
+      case PLACE_PYRAMID: shown.place = "pyramid"; break;
+      case PLACE_TRASH1: shown.place = "waste1"; break;
+      case PLACE_TRASH2: shown.place = "waste2"; break;
+      case PLACE_REMOVED: shown.place = "removed"; break;
+      case PLACE_STOCK: shown.place = "stock"; break;
+      default: shown.place = "undealt"; break;
+    }
+    table.cards.push_back(shown);
+  }
+  return table.places();
 }
 
 }  // namespace e2e

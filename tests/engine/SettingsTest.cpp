@@ -264,4 +264,15 @@ TEST_F(SettingsStore, ReloadFollowsTheWritableDirectory) {
   EXPECT_EQ(settings.getIntegerForKey("varLevel"), 2);
 }
 
+TEST_F(SettingsStore, AnUnreasonablyLargeFileIsNotReadAndKeptAside) {
+  Settings::destroyInstance();
+  writeFile(dir_.file("settings.xml"), "<settings>" + std::string(Settings::kMaxFileBytes, ' ') + "</settings>");
+  testsupport::EngineLogCapture log;
+  Settings& settings = Settings::createInstance();
+  EXPECT_EQ(log.count("more than a settings file can be"), 1);
+  EXPECT_FALSE(settings.hasKey("varLevel"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("settings.xml")));
+  EXPECT_EQ(testsupport::badCopiesOf(dir_.file("settings.xml")).size(), 1u);
+}
+
 }  // namespace
