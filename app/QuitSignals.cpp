@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -68,15 +69,27 @@ QuitSignals::~QuitSignals() {
   ::close(pipe_[1]);
 }
 
+// SDL takes events only once it has started: a signal that comes sooner is
+// held and its quit pushed again until SDL takes it.
+static bool pushQuit() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  return SDL_PushEvent(&quit) == 1;
+}
+
 void QuitSignals::watch() {
+  constexpr int kRetryMs = 10;
+  bool quitPending = false;
   for (;;) {
-    unsigned char byte = 0;
-    const ssize_t got = ::read(pipe_[0], &byte, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || byte == kStopWatching) return;
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    pollfd ready{pipe_[0], POLLIN, 0};
+    if (::poll(&ready, 1, quitPending ? kRetryMs : -1) > 0) {
+      unsigned char byte = 0;
+      const ssize_t got = ::read(pipe_[0], &byte, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0 || byte == kStopWatching) return;
+      quitPending = true;
+    }
+    if (quitPending && pushQuit()) quitPending = false;
   }
 }
 

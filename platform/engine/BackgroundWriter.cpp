@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <system_error>
 
 namespace engine {
 
@@ -50,28 +51,62 @@ uint64_t BackgroundWriter::enqueue(State& state, const std::string& path, std::s
   auto [entry, added] = state.pending.try_emplace(path);
   entry->second = Pending{std::move(contents), sequence};
   if (added) state.order.push_back(path);
-  if (!state.thread.joinable()) state.thread = std::thread(run, &state);
+  if (!state.thread.joinable()) {
+    try {
+      state.thread = std::thread(run, &state);
+    } catch (const std::system_error&) {
+      state.noThread = true;  // a platform without threads: the callers write inline
+    }
+  }
   return sequence;
+}
+
+bool BackgroundWriter::writesInline(State& shared) {
+  if (synchronous_) return true;
+  const std::lock_guard lock(shared.mutex);
+  return shared.noThread;
+}
+
+// Writes what a failed thread start left pending, on the caller's thread.
+void BackgroundWriter::drainInline(State& shared) {
+  for (;;) {
+    std::string path;
+    Pending job;
+    {
+      const std::lock_guard lock(shared.mutex);
+      if (shared.order.empty()) return;
+      path = shared.order.front();
+      shared.order.pop_front();
+      job = std::move(shared.pending[path]);
+      shared.pending.erase(path);
+    }
+    const bool ok = write(path, job.contents);
+    const std::lock_guard lock(shared.mutex);
+    record(shared, path, job.sequence, ok);
+  }
 }
 
 void BackgroundWriter::submit(const std::string& path, std::string contents) {
   State& shared = state();
-  if (synchronous_) {
+  if (writesInline(shared)) {
     const bool ok = write(path, contents);
     const std::lock_guard lock(shared.mutex);
     record(shared, path, shared.nextSequence++, ok);
     return;
   }
+  bool noThread = false;
   {
     const std::lock_guard lock(shared.mutex);
     enqueue(shared, path, std::move(contents));
+    noThread = shared.noThread;
   }
+  if (noThread) drainInline(shared);
   shared.changed.notify_all();
 }
 
 bool BackgroundWriter::writeNow(const std::string& path, std::string contents) {
   State& shared = state();
-  if (synchronous_) {
+  if (writesInline(shared)) {
     const bool ok = write(path, contents);
     const std::lock_guard lock(shared.mutex);
     record(shared, path, shared.nextSequence++, ok);
@@ -79,6 +114,11 @@ bool BackgroundWriter::writeNow(const std::string& path, std::string contents) {
   }
   std::unique_lock lock(shared.mutex);
   const uint64_t sequence = enqueue(shared, path, std::move(contents));
+  if (shared.noThread) {
+    lock.unlock();
+    drainInline(shared);
+    lock.lock();
+  }
   shared.changed.notify_all();
   shared.changed.wait(lock, [&] { return shared.done[path] >= sequence; });
   return shared.lastResult[path];

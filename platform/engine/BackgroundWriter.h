@@ -33,7 +33,8 @@ class BackgroundWriter {
   // Files whose write failed since the last call, each once (main thread).
   [[nodiscard]] std::vector<std::string> takeFailures();
 
-  // Writes inline in submit(), for platforms without threads.
+  // Writes inline in submit(), for platforms without threads (also taken
+  // by itself when a thread cannot be started).
   void setSynchronous(bool synchronous);
 
   BackgroundWriter() = default;
@@ -59,6 +60,7 @@ class BackgroundWriter {
     uint64_t nextSequence = 1;
     size_t writing = 0;  // writes taken by the thread and not finished
     bool stopping = false;
+    bool noThread = false;  // the thread could not be started
     std::thread thread;
     long ownerProcess = 0;
   };
@@ -68,6 +70,8 @@ class BackgroundWriter {
   static void run(State* state);
   static bool write(const std::string& path, const std::string& contents);
   static void record(State& state, const std::string& path, uint64_t sequence, bool ok);
+  bool writesInline(State& shared);
+  static void drainInline(State& shared);
 
   std::unique_ptr<State> state_;
   bool synchronous_ = false;

@@ -5,9 +5,11 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/PyramidPlayer.h"
 #include "tests/e2e/TableLayout.h"
@@ -49,6 +51,23 @@ TEST(QuitSignals, EachSavesTheTableSeenAndEndsTheGameCleanly) {
     ASSERT_TRUE(status) << "the game did not end";
     EXPECT_EQ(*status, 0) << game->process().errors();
     EXPECT_EQ(savedPlaces(scratch.file("data/game_Ketrolav2.dat")), table->places());
+  }
+}
+
+// A signal before the window is open is not lost: the game ends once it can.
+TEST(QuitSignals, ASignalDuringTheStartEndsTheGameToo) {
+  testsupport::TempDir desktopDir;
+  const e2e::XSession desktop(desktopDir.path());
+  if (!desktop.skipReason().empty()) GTEST_SKIP() << desktop.skipReason();
+  for (const int delayMs : {0, 30, 120}) {
+    SCOPED_TRACE(delayMs);
+    testsupport::TempDir scratch;
+    PyramidPlayer game(desktop, scratch.file("data"), scratch.path());
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    game.process().signal(SIGTERM);
+    const std::optional<int> status = game.process().waitForExit(e2e::kPatience);
+    ASSERT_TRUE(status) << "the game did not end";
+    EXPECT_EQ(*status, 0) << game.process().errors();
   }
 }
 
