@@ -73,6 +73,6 @@ void mainScene::msAuxTellSaveFailure() {
                                          engine::FileUtils::instance().writablePath().c_str())
                            .c_str());
   std::string text = vwLocalizedStringS("naosalva", "");
-  if (text.empty() || text == "naosalva") text = "O jogo não pode ser salvo.";
+  if (text.empty() || text == "naosalva") text = "Jogo não salvo:\nverifique o disco.";
   msAuxShowHintText(text);
 }
