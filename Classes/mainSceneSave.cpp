@@ -22,14 +22,15 @@ constexpr const char* kSourceFile = "mainSceneSave.cpp";
 bool mainScene::msAuxStartGame() {
   const std::string crashMarker = engine->saveFilePath + kRestoreCrashSuffix;
   engine::FileUtils::instance().removeStaleTemporaryFiles(engine::FileUtils::instance().writablePath());
-  if (engine::CrashGuard::markerExists(crashMarker)) {
+  const bool crashedLastTime = engine::CrashGuard::markerExists(crashMarker);
+  if (crashedLastTime) {
     // Restoring this save crashed the last start: never load it in a loop.
     engine->pmdSetSaveAside("made the previous start crash while it was restored");
     engine::CrashGuard::removeMarker(crashMarker);
   }
   restoreGuard_ = std::make_unique<engine::CrashGuard>(crashMarker);
   bool resumed = false;
-  if (engine->pmdRestoreGame()) {
+  if (!crashedLastTime && engine->pmdRestoreGame()) {
     engine->pmdUndoRestore();
     if (!engine->pmdFindRestoreErros()) {
       engine->pmdUndoSave();
