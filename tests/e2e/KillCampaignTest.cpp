@@ -132,11 +132,11 @@ class KillCampaign : public ::testing::Test {
     const std::optional<TableLayout> table = TableLayout::read(game.dumpPath());
     if (!table || !isDealt(*table)) return;
     current_ = table;
-    if (seen_.empty() || seen_.back() != identity(*table)) {
-      seen_.push_back(identity(*table));
-      lastShown_ = table;
-      lastShownAt_ = Clock::now();
-    }
+    // A level chosen changes what the next start must show, not the table.
+    const bool newTable = seen_.empty() || seen_.back() != identity(*table);
+    if (newTable || (lastShown_ && lastShown_->game("next") != table->game("next"))) lastShownAt_ = Clock::now();
+    if (newTable) seen_.push_back(identity(*table));
+    lastShown_ = table;
   }
   void watch(PyramidPlayer& game, milliseconds span) {
     const auto until = Clock::now() + span;
