@@ -1,6 +1,7 @@
 #include "platform/engine/BackgroundWriter.h"
 
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/Threads.h"
 
 #include <unistd.h>
 
@@ -62,7 +63,7 @@ uint64_t BackgroundWriter::enqueue(State& state, const std::string& path, std::s
 }
 
 bool BackgroundWriter::writesInline(State& shared) {
-  if (synchronous_) return true;
+  if (synchronous_ || !threadsAvailable()) return true;
   const std::lock_guard lock(shared.mutex);
   return shared.noThread;
 }

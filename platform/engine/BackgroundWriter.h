@@ -33,8 +33,8 @@ class BackgroundWriter {
   // Files whose write failed since the last call, each once (main thread).
   [[nodiscard]] std::vector<std::string> takeFailures();
 
-  // Writes inline in submit(), for platforms without threads (also taken
-  // by itself when a thread cannot be started).
+  // Writes inline in submit(), as it does by itself on a platform without
+  // threads (threadsAvailable) or when a thread cannot be started.
   void setSynchronous(bool synchronous);
 
   BackgroundWriter() = default;
