@@ -19,7 +19,7 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs
 FUZZ_SECONDS ?= 60
 FUZZ_RSS_MB ?= 2048
 
-.PHONY: all deps deps-fuzz deps-bench configure build test bench fuzz play clean art-review install uninstall readme-picture deps-deb deb \
+.PHONY: all deps deps-fuzz deps-bench configure build test bench fuzz crash-test play clean art-review install uninstall readme-picture deps-deb deb \
 	deps-web deps-web-npm web web-res play-web web-for-tests
 
 all: build
@@ -85,6 +85,17 @@ fuzz: deps deps-fuzz
 	  -DPYRAMID_FUZZ=ON -DPYRAMID_SANITIZE=OFF -DPYRAMID_BUILD_TESTS=OFF -DPYRAMID_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_RSS_MB)
+
+# The kill campaign: the real game under an Xvfb of its own, killed with
+# SIGKILL CRASH_KILLS times at random moments and started again on the same
+# data folder; prints the figures (failed starts, broken files, saves
+# replaced by a new deal, moves lost). `make test` runs it with 50 kills.
+CRASH_KILLS ?= 500
+crash-test: build
+	@cd $(BUILD) && PYRAMID_KILLS=$(CRASH_KILLS) ctest --output-on-failure --verbose -R '^KillCampaign\.' \
+	  --timeout 7200 > crash-test.log 2>&1; status=$$?; \
+	  grep -E 'kill campaign|Failure|tests passed|tests failed|SKIPPED' crash-test.log; \
+	  echo "(the whole run in $(BUILD)/crash-test.log)"; exit $$status
 
 # Builds, bakes and starts the game; options go in ARGS, e.g.
 # make play ARGS="--device phone-2x1-portrait --lang pt".

@@ -13,6 +13,7 @@
 #include "vwlib/vwUtil.h"
 #include "vxLibGames/vxLibraryEntry.h"
 
+#include "platform/engine/Director.h"
 #include "platform/engine/EventListenerTouchOneByOne.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -56,7 +57,9 @@ mainScene::mainScene() {
   pyramidRects.fill(engine::Rect());
 }
 
-mainScene::~mainScene() = default;
+mainScene::~mainScene() {
+  if (engine::Director* director = engine::Director::instance()) director->removeStepObserver(followPlayKey());
+}
 
 bool mainScene::init(int colourType, bool flag) {
   if (!vkCardsMainScene::init(colourType, flag)) return false;
@@ -81,13 +84,15 @@ bool mainScene::init(int colourType, bool flag) {
   engine = std::make_unique<pmdEngine>();
   engine->pmdSetNewLevel(varSettingsStore->getIntegerForKey("varLevel", 1), true);
 
-  if (msAuxStartGame())
+  if (msAuxStartGame()) {
     scheduleOnce([this](float delta) { msAuxUndoGame(delta); }, kStartDelay, "msAuxUndoGame");
-  else
+  } else {
     scheduleOnce([this](float delta) { msAuxNewGame(delta); }, kStartDelay, "msAuxNewGame");
+    msAuxStartFollowingPlay();
+  }
   msAuxNoteResumedGame();
+  // Kept for the stored settings' sake; the guard itself lives beside the save.
   varSettingsStore->setBoolForKey(kSaveGuardKey, true);
-  varSettingsStore->flush();
 
   varSettingsStore->setDoubleForKey("varPartidas", static_cast<double>(engine->partidas));
   varSettingsStore->setDoubleForKey("varPartidaPontos", static_cast<double>(engine->pontosAcumulados));
@@ -119,28 +124,6 @@ void mainScene::readStoredSettings() {
   maxPartidaPontos = store.getDoubleForKey("varMaxPartidaPontos", 0.0);
   maxPartidas = store.getDoubleForKey("varMaxPartidas", 0.0);
   flagTutorial = store.getBoolForKey("varFlagTutorial", true);
-}
-
-bool mainScene::msAuxStartGame() {
-  bool resumed = false;
-  if (varSettingsStore->getBoolForKey(kSaveGuardKey, false)) {
-    // Cleared while the saved game is read: a start that dies here deals next time.
-    varSettingsStore->setBoolForKey(kSaveGuardKey, false);
-    varSettingsStore->flush();
-    if (engine->pmdRestoreGame()) {
-      engine->pmdUndoRestore();
-      if (!engine->pmdFindRestoreErros()) {
-        engine->pmdUndoSave();
-        resumed = true;
-      }
-    }
-    // A save that could not be used leaves no table to draw until the deal.
-    if (!resumed) engine->pmdNewGame();
-  } else {
-    engine->pmdNewGame();
-    engine->pmdSaveGame();
-  }
-  return resumed;
 }
 
 void mainScene::createPlaceholders() {

@@ -8,6 +8,7 @@
 #include "Classes/pmdStatistics.h"
 #include "cardsLib/vkCardsMainScene.h"
 
+#include "platform/engine/CrashGuard.h"
 #include "platform/engine/Geometry.h"
 #include "platform/engine/KeyCode.h"
 #include "solver/pmdSolverWorker.h"
@@ -80,6 +81,8 @@ class mainScene : public vkCardsMainScene {
   static constexpr const char* kRunHintKey = "msRunHint";
 
   static constexpr const char* kSaveGuardKey = "sucessLoadFromDisk";
+  // Beside the saved game: written when restoring it crashed the game.
+  static constexpr const char* kRestoreCrashSuffix = ".crashed";
 
   // A new engine scene holding the table; without the table when its
   // creation fails. Autoreleased.
@@ -361,6 +364,11 @@ class mainScene : public vkCardsMainScene {
   void msAuxShowHintText(const std::string& text);
   // Restores the saved game or deals; true when the saved game resumes.
   bool msAuxStartGame();
+  // After every step once the start has shown its table: a changed table
+  // goes to the background writer, and a failed save is told once.
+  void msAuxFollowPlay();
+  void msAuxStartFollowingPlay();
+  void msAuxTellSaveFailure();
   void createPlaceholders();
   void createSolverMark();
   // The mark and the offer shown as the solver's answer says, in the score column.
@@ -392,4 +400,10 @@ class mainScene : public vkCardsMainScene {
   [[nodiscard]] float stockStep() const;
   // Uniform 0..9 for the animation lengths.
   [[nodiscard]] static int randomStep();
+
+  // The restore's crash marker stays armed until the resumed table is shown.
+  std::unique_ptr<engine::CrashGuard> restoreGuard_;
+  bool followingPlay_ = false;
+  [[nodiscard]] std::string followPlayKey() const;
+  bool saveFailureTold_ = false;
 };

@@ -16,10 +16,13 @@
 #include "vwlib/vwUtil.h"
 #include "vxLibGames/vxLibraryEntry.h"
 
+#include "platform/engine/BackgroundWriter.h"
 #include "platform/engine/LayerColor.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MoveTo.h"
 #include "platform/engine/Settings.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -361,7 +364,16 @@ void mainScene::mcsEvGoBackGround() {
     mscSetNightMode(false);
     msAuxRefreshStatisticsView();
   }
-  if (engine) engine->pmdSaveGame();
+  // The table and the settings as they are now, on disk before this returns
+  // (a write already done for them is not repeated).
+  if (engine && followingPlay_) {
+    if (std::filesystem::exists(engine->saveFilePath))
+      engine->pmdSaveGameSoon();
+    else
+      engine->pmdSaveGame();
+  }
+  if (varSettingsStore) varSettingsStore->writeSoonIfChanged();
+  engine::BackgroundWriter::instance().flush();
 }
 
 void mainScene::mcsEvScreenRotate() {

@@ -116,6 +116,7 @@ void mainScene::msAuxUndoGame(float) {
   engine->pmdUndoRestore();
   msDoMoveElements(0.0f);
   hintCursor = 0;
+  msAuxStartFollowingPlay();
 }
 
 // --- victory and loss ------------------------------------------------------------

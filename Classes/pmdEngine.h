@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -76,15 +77,21 @@ class pmdEngine : public vkCardsGameEngine {
   // Does nothing on an empty stack.
   void pmdUndoDiscardLast();
 
-  // Saved game: the undo stack plus the current table, 2152 bytes a record.
-  // Written to a temporary file and renamed over the old one; false on any
-  // failure, the old file intact.
+  // Saved game: the undo stack plus the current table, 2152 bytes a record
+  // (the newest kMaxSaveRecords at most). Written to a temporary file and
+  // renamed over the old one; false on any failure, the old file intact.
   bool pmdSaveGame();
-  // False when the file cannot be opened, or when any record does not
-  // describe a table: then nothing is loaded and the file is kept aside as
-  // "<save>.bad".
+  // The same, handed to the background writer and returning at once; does
+  // nothing while the table and its history are those last saved.
+  void pmdSaveGameSoon();
+  // False when there is no file, or when it is no regular file, too large,
+  // not whole records, or any record does not describe a table: then
+  // nothing is loaded and the file is kept aside ("<save>.bad-<time>").
   bool pmdRestoreGame();
   [[nodiscard]] bool pmdFindRestoreErros();
+  // Keeps the file aside unread (it crashed a start), when there is one.
+  void pmdSetSaveAside(const std::string& why);
+  static constexpr size_t kMaxSaveRecords = 4096;
 
   std::array<Card, kCardCount> cards{};  // by id
   std::array<PyramidSlot, kSlotCount> pyramid{};
@@ -108,8 +115,23 @@ class pmdEngine : public vkCardsGameEngine {
   bool gameStarted = false;
   bool cardRemoved = false;  // the table scene reads and clears it
   std::string saveFilePath;
+  // A file that could not be read stands at saveFilePath and could not be
+  // moved aside: nothing is saved over it.
+  bool saveFileHeld = false;
 
  private:
+  // What the last save held, to tell whether the table changed since.
+  struct SavedTable {
+    size_t undoCount = 0;
+    UndoSnapshot table;
+    UndoSnapshot newestUndo;
+  };
+  [[nodiscard]] std::string saveFileContents() const;
+  [[nodiscard]] bool tableChangedSinceSave() const;
+  void noteSavedTable();
+  void keepSaveFileAside(const std::string& why);
+  [[nodiscard]] std::optional<std::vector<UndoSnapshot>> readSaveFile(std::string& problem) const;
+
   [[nodiscard]] int32_t pointsMultiplier() const;
   void addPoints(int64_t amount);
   void dropSelection();
@@ -124,6 +146,6 @@ class pmdEngine : public vkCardsGameEngine {
   void appendHintUnlessDuplicate(Card* a, Card* b);
   [[nodiscard]] UndoSnapshot takeSnapshot() const;
   void applySnapshot(const UndoSnapshot& snapshot);
-  [[nodiscard]] bool writeSaveFile(std::span<const uint8_t> bytes) const;
-  void keepBadSaveFileAside() const;
+
+  std::optional<SavedTable> lastSaved_;
 };

@@ -2,9 +2,11 @@
 
 #include "app/DataDirectory.h"
 #include "app/LayoutDump.h"
+#include "app/QuitSignals.h"
 #include "app/ResourceFolder.h"
 #include "app/VisibleButtons.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/BackgroundWriter.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Language.h"
@@ -71,6 +73,13 @@ bool useResourceFolder(const std::string& program) {
   const std::optional<std::string> folder = findResourceFolder(program, environmentFolder);
   if (!folder) {
     std::fprintf(stderr, "pyramid: %s\n", missingResourcesMessage(program, environmentFolder).c_str());
+    return false;
+  }
+  if (const std::optional<std::string> missing = missingResourceFile(*folder)) {
+    std::fprintf(stderr,
+                 "pyramid: the game resource %s is missing from %s: the cards or texts cannot be shown; build the "
+                 "resources again with `make` (the bake) or reinstall\n",
+                 missing->c_str(), folder->c_str());
     return false;
   }
   engine::FileUtils& files = engine::FileUtils::instance();
@@ -221,9 +230,17 @@ void storeLevel(int level) {
   store.flush();
 }
 
+// What is not on disk yet goes there now (the game hands every change to
+// the background writer as it happens).
+void saveEverything() {
+  if (engine::Settings* settings = engine::Settings::instance()) settings->writeSoonIfChanged();
+  engine::BackgroundWriter::instance().flush();
+}
+
 }  // namespace
 
 int runProgram(const CommandLineOptions& options, const std::string& programPath) {
+  const QuitSignals quitSignals;
   if (options.seed) engine::Random::seed(*options.seed);
   if (options.language) engine::Language::setCommandLineLanguage(*options.language);
   if (!useResourceFolder(programPath)) return 1;
@@ -237,6 +254,7 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
   skipHopelessWaylandProbe();
   std::optional<sdl::WindowBackend> desktop = openWindow(options, settings.writableDirectory);
   if (!desktop) return 1;
+  QuitSignals::onDisplayLost(saveEverything);
   auto window = std::make_shared<host::SdlHostWindow>(desktop->sharedWindow());
   host::HostActivity activity(window, gameEntryPoints(), host::Opener(), std::move(settings));
   activity.registerMethods();
@@ -263,6 +281,7 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
     rememberGeometry(*window, activity);
   }
   const bool screenshotFailed = events->screenshotFailed();
+  saveEverything();
   pyramidLibraryShutdown();
   if (status == 0 && screenshotFailed) status = 1;
 #ifndef PYRAMID_LEAK_CHECKED

@@ -1,6 +1,8 @@
 #include "app/ResourceFolder.h"
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <system_error>
 
 namespace app {
@@ -43,6 +45,28 @@ std::string missingResourcesMessage(const std::string& programPath, const char* 
   const std::vector<std::string> tried = resourceFolderCandidates(programPath);
   return "no game resources in " + tried[0] + " or " + tried[1] +
          ": build them with `make` (the bake) or name the folder in PYRAMID_RES_DIR";
+}
+
+std::optional<std::string> missingResourceFile(const std::string& folder) {
+  std::ifstream index(fs::path(folder) / kResourceIndex);
+  std::set<std::string> checked;
+  std::string line;
+  while (std::getline(index, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::string name = line.substr(0, tab);
+    const std::string where = line.substr(tab + 1);
+    std::vector<std::string> needed;
+    if (where == "font") needed = {name};
+    if (where.size() > 6 && where.ends_with(".plist")) needed = {where, where.substr(0, where.size() - 6) + ".png"};
+    for (const std::string& file : needed) {
+      if (!checked.insert(file).second) continue;
+      std::error_code error;
+      if (!fs::is_regular_file(fs::path(folder) / file, error)) return file;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string programPath(const char* argv0) {

@@ -24,6 +24,11 @@ inline constexpr const char* kResourceIndex = "index.txt";
 // looked in and how to mend it.
 [[nodiscard]] std::string missingResourcesMessage(const std::string& programPath, const char* environmentFolder);
 
+// The first file the game cannot do without that the bake's index names and
+// the folder lacks: a font, or a sprite sheet or its picture (the sheet's
+// name with ".png"); none when all are there.
+[[nodiscard]] std::optional<std::string> missingResourceFile(const std::string& folder);
+
 // This program's own path (/proc/self/exe), else argv0.
 [[nodiscard]] std::string programPath(const char* argv0);
 

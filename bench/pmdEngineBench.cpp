@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "Classes/pmdEngine.h"
+#include "platform/engine/BackgroundWriter.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Random.h"
 
@@ -129,6 +131,44 @@ void BM_SaveThenRestore500Snapshots(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(engine->undoStack.size() + 1);
 }
 BENCHMARK(BM_SaveThenRestore500Snapshots)->Unit(benchmark::kMillisecond);
+
+// What following play costs the frame after a change: the table compared,
+// the file's bytes made and handed to the background writer (which syncs
+// and renames on its own thread). Beside it the save the frame would wait
+// for (temporary file, sync, rename, folder sync) on the same disk.
+void BM_SaveHandedToTheWriterAfterAChange(benchmark::State& state) {
+  BenchDirectory dir;
+  auto engine = makeEngine(12, 1);
+  while (engine->undoStack.size() + 1 < static_cast<size_t>(state.range(0))) engine->pmdUndoSave();
+  bool grow = true;
+  for (auto _ : state) {
+    // A change of the history's length each time, the size staying put.
+    if (grow) engine->pmdUndoSave(); else engine->pmdUndoDiscardLast();
+    grow = !grow;
+    engine->pmdSaveGameSoon();
+  }
+  engine::BackgroundWriter::instance().flush();
+  // And how long one change takes to be on disk, from the hand-over.
+  const auto handedOver = std::chrono::steady_clock::now();
+  engine->pmdUndoSave();
+  engine->pmdSaveGameSoon();
+  engine::BackgroundWriter::instance().flush();
+  state.counters["ms_to_disk"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - handedOver).count();
+  state.counters["records"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SaveHandedToTheWriterAfterAChange)->Arg(3)->Arg(60)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveWaitedForOnTheFrame(benchmark::State& state) {
+  BenchDirectory dir;
+  auto engine = makeEngine(12, 1);
+  while (engine->undoStack.size() + 1 < static_cast<size_t>(state.range(0))) engine->pmdUndoSave();
+  for (auto _ : state) {
+    if (!engine->pmdSaveGame()) state.SkipWithError("save failed");
+  }
+  state.counters["records"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SaveWaitedForOnTheFrame)->Arg(3)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

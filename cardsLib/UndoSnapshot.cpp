@@ -183,6 +183,8 @@ std::optional<std::string> UndoSnapshot::tableProblem() const {
     if (card.place < PLACE_PYRAMID || card.place > PLACE_STOCK) {
       return cardText(k) + " has the unknown place " + std::to_string(card.place);
     }
+    // Every card of a table lies on exactly one pile.
+    if (card.place == PLACE_NONE) return cardText(k) + " lies on no pile (place " + std::to_string(card.place) + ")";
   }
   const struct {
     int32_t place;

@@ -43,7 +43,7 @@ struct UndoSnapshot {
   [[nodiscard]] static std::optional<std::vector<UndoSnapshot>> readFile(const std::string& path);
 
   // Why this record cannot describe a table (ids, suits, values, colours,
-  // places, indices inside the stored counts, each slot and position used
+  // places, every card dealt, indices inside the stored counts, each slot and position used
   // once, no position left empty); null when it can.
   [[nodiscard]] std::optional<std::string> tableProblem() const;
 };

@@ -59,4 +59,32 @@ void fail(const char* what) {
   std::abort();
 }
 
+std::vector<std::string> argumentsOf(const uint8_t* data, size_t size) {
+  std::vector<std::string> arguments;
+  std::string current;
+  for (size_t at = 0; at < size; ++at) {
+    if (data[at] == 0) {
+      arguments.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(static_cast<char>(data[at]));
+    }
+  }
+  if (size > 0) arguments.push_back(current);
+  return arguments;
+}
+
+int removeBadCopies(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::string prefix = file.filename().string() + ".bad-";
+  int removed = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+    if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
+    std::filesystem::remove_all(entry.path(), error);
+    ++removed;
+  }
+  return removed;
+}
+
 }  // namespace fuzzsupport

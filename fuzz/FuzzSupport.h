@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fuzzsupport {
 
@@ -13,6 +14,11 @@ namespace fuzzsupport {
 [[nodiscard]] const std::string& workDir();
 // workDir()/name, holding exactly the given bytes.
 std::string writeInput(const std::string& name, const uint8_t* data, size_t size);
+// A command line from the input: arguments separated by NUL bytes.
+[[nodiscard]] std::vector<std::string> argumentsOf(const uint8_t* data, size_t size);
+// Removes the copies of a damaged file kept aside beside it ("PATH.bad-*");
+// returns how many there were.
+int removeBadCopies(const std::string& path);
 // Prints what failed and aborts.
 [[noreturn]] void fail(const char* what);
 

@@ -3,30 +3,8 @@
 #include "app/CommandLine.h"
 #include "fuzz/FuzzSupport.h"
 
-#include <string>
-#include <vector>
-
-namespace {
-
-std::vector<std::string> argumentsOf(const uint8_t* data, size_t size) {
-  std::vector<std::string> arguments;
-  std::string current;
-  for (size_t at = 0; at < size; ++at) {
-    if (data[at] == 0) {
-      arguments.push_back(current);
-      current.clear();
-    } else {
-      current.push_back(static_cast<char>(data[at]));
-    }
-  }
-  if (size > 0) arguments.push_back(current);
-  return arguments;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const app::CommandLine line = app::parseCommandLine(argumentsOf(data, size));
+  const app::CommandLine line = app::parseCommandLine(fuzzsupport::argumentsOf(data, size));
   if (line.ok()) {
     const app::WindowSize window = line.options.windowSize();
     FUZZ_CHECK(window.width >= app::kMinWindowSide && window.width <= app::kMaxWindowSide);

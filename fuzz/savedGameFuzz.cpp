@@ -41,11 +41,13 @@ pmdEngine& engineUnderTest() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pmdEngine& game = engineUnderTest();
   fuzzsupport::writeInput("game_Ketrolav2.dat", data, size);
-  std::remove((game.saveFilePath + ".bad").c_str());
+  (void)fuzzsupport::removeBadCopies(game.saveFilePath);
 
   const bool restored = game.pmdRestoreGame();
   if (!restored) {
     FUZZ_CHECK(game.undoStack.empty());
+    // Refused, never lost: the file stands aside whole.
+    FUZZ_CHECK(fuzzsupport::removeBadCopies(game.saveFilePath) == 1);
     return 0;
   }
   FUZZ_CHECK(game.undoStack.size() == size / UndoSnapshot::kByteSize);

@@ -1,4 +1,4 @@
-// settings.xml: any file loads (a damaged one is set aside as .bad and the
+// settings.xml: any file loads (a damaged one is set aside as .bad-* and the
 // defaults used), and whatever was kept is written back as a file that reads
 // again to the very same values.
 #include "platform/engine/Settings.h"
@@ -22,12 +22,11 @@ std::string fileText(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)fuzzsupport::workDir();
   const std::string path = engine::Settings::filePath();
-  const std::string badPath = path + ".bad";
   fuzzsupport::writeInput(engine::Settings::kFileName, data, size);
 
   engine::Settings& settings = engine::Settings::createInstance();
   settings.reload();
-  std::filesystem::remove(badPath);
+  (void)fuzzsupport::removeBadCopies(path);
   (void)settings.getIntegerForKey("varLevel", 1);
   (void)settings.getStringForKey("varLevel");
   (void)settings.getBoolForKey("sucessLoadFromDisk");
@@ -36,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(settings.flush());
   const std::string written = fileText(path);
   settings.reload();
-  FUZZ_CHECK(!std::filesystem::exists(badPath));
+  FUZZ_CHECK(fuzzsupport::removeBadCopies(path) == 0);
   FUZZ_CHECK(settings.flush());
   FUZZ_CHECK(fileText(path) == written);
   return 0;

@@ -1,5 +1,9 @@
 #include "platform/analytics/AnalyticsRecorder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 
@@ -162,15 +166,21 @@ void AnalyticsRecorder::resetForTesting() {
 }
 
 void AnalyticsRecorder::writeLine(const std::string& line) {
-  const std::string path = engine::FileUtils::instance().writablePath() + "/analytics.jsonl";
-  std::FILE* file = std::fopen(path.c_str(), "a");
-  if (!file) {
+  const std::string path = engine::FileUtils::instance().writablePath() + "/" + kFileName;
+  // A full file becomes the one previous file (replacing the older one).
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) == 0 && static_cast<uintmax_t>(status.st_size) + line.size() + 1 > kMaxFileBytes) {
+    const std::string previous = path + ".1";
+    if (::rename(path.c_str(), previous.c_str()) != 0) engine::log("analytics: cannot rotate %s", path.c_str());
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
     engine::log("analytics: cannot open %s", path.c_str());
     return;
   }
-  std::fputs(line.c_str(), file);
-  std::fputc('\n', file);
-  if (std::fclose(file) != 0) engine::log("analytics: cannot write %s", path.c_str());
+  const std::string record = line + '\n';
+  const bool written = ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
+  if (::close(fd) != 0 || !written) engine::log("analytics: cannot write %s", path.c_str());
 }
 
 }  // namespace analytics

@@ -17,6 +17,11 @@ class AnalyticsRecorder {
 
   static AnalyticsRecorder& instance();
 
+  // The events file in the writable directory; past kMaxFileBytes it
+  // becomes "analytics.jsonl.1" and a new one begins.
+  static constexpr const char* kFileName = "analytics.jsonl";
+  static constexpr size_t kMaxFileBytes = 1 << 20;
+
   // Parses the configuration text; nullopt when it is damaged. Lines are
   // "key = value"; "#" starts a comment; the one key is "analytics" (on/off).
   [[nodiscard]] static std::optional<bool> parseConfiguration(const std::string& text);

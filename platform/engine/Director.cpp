@@ -9,6 +9,7 @@
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Scheduler.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/SpriteFrameCache.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/engine/View.h"
@@ -156,6 +157,11 @@ void Director::step(float dt) {
     actionManager_->update(dt);
     if (needsRedraw_) drawFrame();
   }
+  if (Settings* settings = Settings::instance()) settings->writeSoonIfChanged();
+  for (size_t k = 0; k < stepObservers_.size(); ++k) {
+    const std::function<void()> observer = stepObservers_[k].second;  // it may remove itself
+    observer();
+  }
   AutoreleasePool::instance().drain();
   releaseUnusedTexturePixels();
 }
@@ -164,6 +170,15 @@ void Director::releaseUnusedTexturePixels() {
   const SpriteFrameCache& frames = SpriteFrameCache::instance();
   TextureCache::instance().releaseUnusedPixels(
       [&frames](const Texture& texture) { return frames.unusedFrameReferences(texture); });
+}
+
+void Director::addStepObserver(const std::string& key, std::function<void()> observer) {
+  removeStepObserver(key);
+  stepObservers_.emplace_back(key, std::move(observer));
+}
+
+void Director::removeStepObserver(const std::string& key) {
+  std::erase_if(stepObservers_, [&key](const auto& entry) { return entry.first == key; });
 }
 
 void Director::drawFrame() {

@@ -9,8 +9,12 @@
 #include "platform/engine/Backend.h"
 #include "platform/engine/Geometry.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -87,6 +91,11 @@ class Director {
   [[nodiscard]] EventDispatcher& eventDispatcher();
   [[nodiscard]] Renderer& renderer();
 
+  // Called at the end of every step, after the frame is drawn, in the order
+  // added (the game keeps its files up to date from here); a key names one.
+  void addStepObserver(const std::string& key, std::function<void()> observer);
+  void removeStepObserver(const std::string& key);
+
   // Frame background (and the bars around the design area).
   void setClearColor(Color4B color) { clearColor_ = color; }
 
@@ -110,6 +119,7 @@ class Director {
   double animationInterval_ = 1.0 / 60.0;
   bool animating_ = true;
   bool needsRedraw_ = true;
+  std::vector<std::pair<std::string, std::function<void()>>> stepObservers_;
   long framesDrawn_ = 0;
   Color4B clearColor_{0, 0, 0, 255};
 };

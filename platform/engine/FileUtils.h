@@ -3,6 +3,7 @@
 // process; everything runs on the main thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,8 +46,10 @@ class FileUtils {
   [[nodiscard]] std::optional<std::vector<uint8_t>> dataFromFile(const std::string& name) const;
 
   // Replaces fullPath with contents or leaves the old file untouched: writes
-  // a temporary file in the same folder, syncs it and renames it into place.
-  // False (and an engine log line) on any failure.
+  // a temporary file of a unique name in the same folder (created, never
+  // opened through a link), syncs it, renames it into place and syncs the
+  // folder. False (and an engine log line) on any failure. Safe to call from
+  // any thread.
   bool writeFileAtomically(const std::string& fullPath, std::string_view contents);
 
   // Called with the full path after every file this class wrote in place
@@ -64,6 +67,17 @@ class FileUtils {
   enum class WriteFault { None, Create, Write, Sync, Rename };
   void setWriteFaultForTesting(WriteFault fault) { writeFault_ = fault; }
 
+  // Moves a file (or whatever stands at the path: a link, a folder) out of
+  // the way for inspection, as "PATH.bad-YYYYMMDDTHHMMSS[-N]", keeping the
+  // last kBadCopiesKept such copies of that path; logs why. False when it
+  // could not be moved (the caller must then not write over it).
+  static constexpr int kBadCopiesKept = 5;
+  bool keepAside(const std::string& fullPath, const std::string& why);
+
+  // Removes the temporary files an interrupted atomic write of the folder's
+  // files left behind ("NAME.tmp-XXXXXX", "NAME.tmp"); returns how many.
+  int removeStaleTemporaryFiles(const std::string& folder);
+
   FileUtils(const FileUtils&) = delete;
   FileUtils& operator=(const FileUtils&) = delete;
 
@@ -74,7 +88,7 @@ class FileUtils {
   std::string writableOverride_;
   std::string resourceRoot_;
   std::vector<std::string> searchPaths_;
-  WriteFault writeFault_ = WriteFault::None;
+  std::atomic<WriteFault> writeFault_{WriteFault::None};
   WriteObserver writeObserver_;
 };
 

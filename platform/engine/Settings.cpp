@@ -90,7 +90,10 @@ void Settings::setValue(const std::string& key, Value value) {
     log("settings: refused a string with a NUL byte for %s", key.c_str());
     return;
   }
-  values_[key] = std::move(value);
+  auto [entry, added] = values_.try_emplace(key, value);
+  if (!added && entry->second == value) return;
+  entry->second = std::move(value);
+  changed_ = true;
 }
 
 void Settings::setBoolForKey(const std::string& key, bool value) { setValue(key, value); }
@@ -100,6 +103,8 @@ void Settings::setStringForKey(const std::string& key, const std::string& value)
 
 bool Settings::hasKey(const std::string& key) const { return find(key) != nullptr; }
 
-void Settings::removeKey(const std::string& key) { values_.erase(key); }
+void Settings::removeKey(const std::string& key) {
+  if (values_.erase(key) > 0) changed_ = true;
+}
 
 }  // namespace engine

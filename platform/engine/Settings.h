@@ -42,6 +42,14 @@ class Settings {
   // Writes every value to settings.xml atomically. False (logged) when the
   // file could not be replaced; the previous file is then left as it was.
   bool flush();
+  // Hands the file to the background writer when a value changed since the
+  // last write (the director does this after every step, so no change waits
+  // for a flush to survive a quit or a kill).
+  void writeSoonIfChanged();
+  [[nodiscard]] bool hasUnwrittenChanges() const { return changed_; }
+
+  // Larger files are not read: kept aside, defaults used.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
   // Replaces the values in memory with the file's (tests, a new writable directory).
   void reload();
 
@@ -60,6 +68,7 @@ class Settings {
   [[nodiscard]] const Value* find(const std::string& key) const;
 
   std::map<std::string, Value> values_;
+  bool changed_ = false;  // a value differs from the file's
 };
 
 }  // namespace engine

@@ -4,11 +4,14 @@
 //   <settings version="1"><int key="varLevel" value="2"/>...</settings>
 #include "platform/engine/Settings.h"
 
+#include "platform/engine/BackgroundWriter.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/NumberText.h"
 
 #include <pugixml.hpp>
+
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cstdio>
@@ -145,39 +148,52 @@ std::optional<Values> parseDocument(const std::string& text, std::string& reason
 }
 
 // Keeps a damaged file for inspection; the next flush writes a sound one.
-void setAside(const std::string& path) {
-  const std::string badPath = path + ".bad";
-  if (std::rename(path.c_str(), badPath.c_str()) != 0) {
-    log("settings: cannot move %s aside to %s", path.c_str(), badPath.c_str());
-  }
+void setAside(const std::string& path, const std::string& why) {
+  FileUtils::instance().keepAside(path, "settings " + why + ", defaults used");
 }
 
 }  // namespace
 
 bool Settings::flush() {
   const std::string path = filePath();
-  if (!FileUtils::instance().writeFileAtomically(path, documentText(values_))) {
+  changed_ = false;
+  if (!BackgroundWriter::instance().writeNow(path, documentText(values_))) {
     log("settings: flush failed, %s keeps its previous contents", path.c_str());
+    changed_ = true;  // tried again after the next step
     return false;
   }
   return true;
 }
 
+void Settings::writeSoonIfChanged() {
+  if (!changed_) return;
+  changed_ = false;
+  BackgroundWriter::instance().submit(filePath(), documentText(values_));
+}
+
 void Settings::reload() {
   values_.clear();
+  changed_ = false;
   const std::string path = filePath();
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return;  // first start: defaults
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return;  // first start: defaults
+  if (!S_ISREG(status.st_mode)) {
+    setAside(path, "is no regular file");
+    return;
+  }
+  if (static_cast<uintmax_t>(status.st_size) > kMaxFileBytes) {
+    setAside(path, "is " + std::to_string(status.st_size) + " bytes, more than a settings file can be");
+    return;
+  }
   const auto text = FileUtils::instance().stringFromFile(path);
   if (!text) {
-    log("settings: cannot read %s, using defaults", path.c_str());
+    setAside(path, "cannot be read");
     return;
   }
   std::string reason;
   auto parsed = parseDocument(*text, reason);
   if (!parsed) {
-    log("settings: %s is damaged (%s); kept as %s.bad, using defaults", path.c_str(), reason.c_str(), path.c_str());
-    setAside(path);
+    setAside(path, "is damaged (" + reason + ")");
     return;
   }
   values_ = std::move(*parsed);

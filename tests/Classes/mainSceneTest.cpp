@@ -7,9 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "Classes/PyramidApplication.h"
+#include "platform/engine/FileUtils.h"
 #include "tests/Classes/mainSceneTestSupport.h"
+#include "tests/support/TempDir.h"
 #include "vwlib/vwButton.h"
 #include "vwlib/vwLabel.h"
 
@@ -103,25 +106,101 @@ TEST(TableStart, ADamagedSavedGameDealsANewOne) {
   EXPECT_TRUE(second->isScheduled("msAuxNewGame"));
   EXPECT_FALSE(second->isScheduled("msAuxUndoGame"));
   EXPECT_EQ(second->engine->stock.size(), 24u);
-  EXPECT_TRUE(std::filesystem::exists(save + ".bad"));
+  EXPECT_EQ(testsupport::badCopiesOf(save).size(), 1u);
   t.advance(0.3f);
   EXPECT_FALSE(second->isScheduled("msMenuShowVitoria"));
   EXPECT_TRUE(t.settings().getBoolForKey("sucessLoadFromDisk", false));
 }
 
-TEST(TableStart, AStartThatDiedBeforeFinishingIgnoresTheSavedGame) {
+// A start killed while it restored (the stored guard still false) lost the
+// saved game to a new deal; only a crash of that restore may set it aside.
+TEST(TableStart, AStartKilledWhileRestoringStillResumesTheSavedGame) {
   TableFixture t;
   mainScene* first = t.createStarted();
   ASSERT_NE(first, nullptr);
+  first->engine->pmdStock2Trash();
   first->mcsEvGoBackGround();
   const std::vector<int> dealt = pyramidIds(*first->engine);
   t.settings().setBoolForKey("sucessLoadFromDisk", false);
 
   mainScene* second = t.create();
   ASSERT_NE(second, nullptr);
-  EXPECT_TRUE(second->isScheduled("msAuxNewGame"));
-  EXPECT_NE(pyramidIds(*second->engine), dealt);
+  EXPECT_TRUE(second->isScheduled("msAuxUndoGame"));
+  EXPECT_EQ(pyramidIds(*second->engine), dealt);
   EXPECT_TRUE(t.settings().getBoolForKey("sucessLoadFromDisk", false));
+}
+
+TEST(TableStart, ASaveThatCrashedTheLastStartIsKeptAsideAndANewGameDealt) {
+  TableFixture t;
+  mainScene* first = t.createStarted();
+  ASSERT_NE(first, nullptr);
+  first->mcsEvGoBackGround();
+  const std::string save = first->engine->saveFilePath;
+  std::ofstream(save + mainScene::kRestoreCrashSuffix) << "crashed\n";
+
+  mainScene* second = t.create();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->isScheduled("msAuxNewGame"));
+  EXPECT_EQ(testsupport::badCopiesOf(save).size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(save + mainScene::kRestoreCrashSuffix));
+  t.advance(1.0f);
+  EXPECT_TRUE(std::filesystem::exists(save));  // the new game's
+}
+
+TEST(TableStart, TemporaryFilesLeftByAKilledWriteAreRemoved) {
+  TableFixture t;
+  const std::string dir = engine::FileUtils::instance().writablePath();
+  for (const char* name : {"settings.xml.tmp-Ab12Cd", "game_Ketrolav2.dat.tmp", "game_Ketrolav2.dat.tmp-zz99ZZ"})
+    std::ofstream(dir + "/" + name) << "half";
+  ASSERT_NE(t.create(), nullptr);
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// The saved game does not depend on the settings file: whatever became of
+// it, the game resumes, and the damaged file is kept aside.
+TEST(TableStart, AGoodSaveIsResumedWhateverBecameOfTheSettingsFile) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> damage;
+  } cases[] = {
+      {"garbage", [](const std::string& path) { std::ofstream(path) << "\x01\x02 not xml"; }},
+      {"out of range",
+       [](const std::string& path) {
+         std::ofstream(path) << "<?xml version=\"1.0\"?><settings version=\"1\"><int key=\"varBackgroundIndex\" "
+                                "value=\"99999999999\"/></settings>";
+       }},
+      {"a folder",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::filesystem::create_directory(path);
+       }},
+      {"deleted", [](const std::string& path) { std::filesystem::remove(path); }},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    TableFixture t;
+    mainScene* first = t.createStarted();
+    ASSERT_NE(first, nullptr);
+    first->engine->pmdStock2Trash();
+    first->mcsEvGoBackGround();
+    const std::vector<int> dealt = pyramidIds(*first->engine);
+    const size_t stockLeft = first->engine->stock.size();
+    const std::string settingsPath = engine::Settings::filePath();
+    ASSERT_TRUE(std::filesystem::exists(settingsPath));
+
+    engine::Settings::destroyInstance();
+    each.damage(settingsPath);
+    engine::Settings::createInstance();
+    mainScene* second = t.create();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isScheduled("msAuxUndoGame"));
+    EXPECT_EQ(pyramidIds(*second->engine), dealt);
+    EXPECT_EQ(second->engine->stock.size(), stockLeft);
+    EXPECT_TRUE(testsupport::badCopiesOf(second->engine->saveFilePath).empty());
+    t.advance(1.0f);
+    EXPECT_TRUE(std::filesystem::is_regular_file(settingsPath));
+  }
 }
 
 TEST(TablePlaceholders, SlotPlaceholdersFadeAndStepBackRowByRow) {

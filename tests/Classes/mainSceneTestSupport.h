@@ -16,6 +16,7 @@
 #include "Classes/pmdEngine.h"
 #include "cardsLib/vkCardsController.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/BackgroundWriter.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
@@ -66,6 +67,7 @@ class TableFixture {
     fx_.director().runWithScene(scene);
     table_ = table;
     fx_.advance(0.0f);
+    engine::BackgroundWriter::instance().flush();
     return table;
   }
 
@@ -85,6 +87,8 @@ class TableFixture {
       fx_.director().step(dt);
       seconds -= dt;
     }
+    // What the steps handed to the writer is on disk when the test looks.
+    engine::BackgroundWriter::instance().flush();
   }
   // One frame that long, as on a slow start.
   void advanceInOneFrame(float seconds) {

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
+#include "platform/engine/FileUtils.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
 
 using testsupport::cardId;
 using testsupport::EngineFixture;
@@ -228,27 +231,61 @@ TEST_F(SavedGame, MissingFileIsRefused) {
   EXPECT_TRUE(engine_.undoStack.empty());
 }
 
-TEST_F(SavedGame, EmptyOrShortFileLoadsNothingAndLeavesTheTableEmpty) {
-  for (const size_t size : {size_t{0}, size_t{100}, kRecord - 1}) {
-    writeBytes(path_, Bytes(size, 0x5a));
+// Nothing the reader refuses is lost: it stands aside, byte for byte.
+TEST_F(SavedGame, EmptyShortOrTruncatedFilesAreRefusedAndKeptAside) {
+  Bytes truncated = recordFor(kSpots, 0, 0, 0, 1, 0);
+  const Bytes one = truncated;
+  truncated.insert(truncated.end(), one.begin(), one.end());
+  truncated.insert(truncated.end(), 100, 0xff);  // a record cut short
+  const std::vector<Bytes> files{Bytes{}, Bytes(100, 0x5a), Bytes(kRecord - 1, 0x5a), truncated};
+  for (size_t k = 0; k < files.size(); ++k) {
+    writeBytes(path_, files[k]);
     engine_.undoStack.resize(3);
-    EXPECT_TRUE(engine_.pmdRestoreGame()) << size;
+    EXPECT_FALSE(engine_.pmdRestoreGame()) << files[k].size();
     EXPECT_TRUE(engine_.undoStack.empty());
-    engine_.pmdUndoRestore();
-    EXPECT_TRUE(engine_.pmdFindRestoreErros());
-    EXPECT_TRUE(std::filesystem::exists(path_));
+    EXPECT_FALSE(std::filesystem::exists(path_));
+    const auto aside = testsupport::badCopiesOf(path_);
+    ASSERT_EQ(aside.size(), k + 1);
+    EXPECT_TRUE(std::find_if(aside.begin(), aside.end(), [&](const std::string& copy) {
+                  return readBytes(copy) == files[k];
+                }) != aside.end());
   }
 }
 
-TEST_F(SavedGame, TrailingPartialRecordIsDropped) {
-  Bytes bytes = recordFor(kSpots, 0, 0, 0, 1, 0);
-  const Bytes one = bytes;
-  bytes.insert(bytes.end(), one.begin(), one.end());
-  bytes.insert(bytes.end(), one.begin(), one.end());
-  bytes.insert(bytes.end(), 100, 0xff);
-  writeBytes(path_, bytes);
-  ASSERT_TRUE(engine_.pmdRestoreGame());
-  EXPECT_EQ(engine_.undoStack.size(), 3u);
+TEST_F(SavedGame, OnlyTheLastFiveDamagedFilesAreKept) {
+  for (int k = 0; k < 8; ++k) {
+    writeBytes(path_, Bytes(10, static_cast<uint8_t>(k)));
+    EXPECT_FALSE(engine_.pmdRestoreGame());
+  }
+  const auto aside = testsupport::badCopiesOf(path_);
+  ASSERT_EQ(aside.size(), 5u);
+  // The newest ones, each named with the time it was set aside.
+  std::vector<uint8_t> kept;
+  for (const std::string& copy : aside) kept.push_back(readBytes(copy).at(0));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<uint8_t>{3, 4, 5, 6, 7}));
+  EXPECT_NE(aside[0].find(".bad-20"), std::string::npos);
+}
+
+TEST_F(SavedGame, AnUnreasonablyLargeFileIsNotReadAndKeptAside) {
+  {
+    std::ofstream huge(path_, std::ios::binary);
+    huge.seekp(static_cast<std::streamoff>((pmdEngine::kMaxSaveRecords + 1) * kRecord - 1));
+    huge.put('\0');
+  }
+  EXPECT_FALSE(engine_.pmdRestoreGame());
+  EXPECT_FALSE(std::filesystem::exists(path_));
+  EXPECT_EQ(testsupport::badCopiesOf(path_).size(), 1u);
+}
+
+TEST_F(SavedGame, WhatIsNoRegularFileIsKeptAsideUnread) {
+  std::filesystem::create_directory(path_);
+  EXPECT_FALSE(engine_.pmdRestoreGame());
+  std::filesystem::create_symlink("/dev/zero", path_);
+  EXPECT_FALSE(engine_.pmdRestoreGame());
+  EXPECT_EQ(testsupport::badCopiesOf(path_).size(), 2u);
+  engine_.pmdNewGame();
+  EXPECT_TRUE(engine_.pmdSaveGame());
 }
 
 struct Damage {
@@ -265,7 +302,9 @@ TEST_P(DamagedSave, IsRejectedWholeAndKeptAside) {
   EXPECT_FALSE(engine_.pmdRestoreGame());
   EXPECT_TRUE(engine_.undoStack.empty());
   EXPECT_FALSE(std::filesystem::exists(path_));
-  EXPECT_EQ(readBytes(path_ + ".bad"), bytes);
+  const auto aside = testsupport::badCopiesOf(path_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(readBytes(aside[0]), bytes);
   engine_.pmdUndoRestore();
   EXPECT_TRUE(engine_.pmdFindRestoreErros());
 }
@@ -295,6 +334,12 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"HugeCount", [](Bytes& b) { put(b, 2120, uint64_t{1} << 62, 8); }},
         Damage{"RemovedCardBeyondItsPile", [](Bytes& b) { put(b, 40 * 51 + 24, 60, 8); }},
         Damage{"NotDealtCardCountedInAPile", [](Bytes& b) { put(b, 40 * 51 + 16, PLACE_NONE, 4); }},
+        // Left out of its pile and of the pile's count: the card would leave play.
+        Damage{"CardOnNoPile",
+               [](Bytes& b) {
+                 put(b, 40 * 51 + 16, PLACE_NONE, 4);
+                 put(b, 2120, static_cast<uint64_t>(get(b, 2120, 8) - 1), 8);
+               }},
         Damage{"BadSecondRecordOnly", [](Bytes& b) { put(b, kRecord + kCard8H + 16, 1234, 4); }},
         Damage{"AllBytesFlipped",
                [](Bytes& b) {
@@ -319,7 +364,7 @@ TEST_F(SavedGame, RandomlyDamagedFilesNeverCrashTheReader) {
       engine_.pmdUndoRestore();
       EXPECT_EQ(testsupport::tableInvariantProblem(engine_), std::nullopt) << round;
     } else {
-      EXPECT_TRUE(std::filesystem::exists(path_ + ".bad"));
+      EXPECT_FALSE(testsupport::badCopiesOf(path_).empty());
     }
   }
 }
@@ -331,8 +376,9 @@ TEST_F(SavedGame, FailedTemporaryFileLeavesTheOldSave) {
   ASSERT_TRUE(engine_.pmdSaveGame());
   const Bytes old = readBytes(path_);
   engine_.pmdStock2Trash();
-  std::filesystem::create_directory(path_ + ".tmp");
+  engine::FileUtils::instance().setWriteFaultForTesting(engine::FileUtils::WriteFault::Create);
   EXPECT_FALSE(engine_.pmdSaveGame());
+  engine::FileUtils::instance().setWriteFaultForTesting(engine::FileUtils::WriteFault::None);
   EXPECT_EQ(readBytes(path_), old);
   EXPECT_EQ(engine_.undoStack.size(), 2u);
 }
@@ -342,10 +388,25 @@ TEST_F(SavedGame, FailedWriteLeavesTheOldSaveAndNoTemporaryFile) {
   ASSERT_TRUE(engine_.pmdSaveGame());
   const Bytes old = readBytes(path_);
   engine_.pmdStock2Trash();
-  std::filesystem::create_symlink("/dev/full", path_ + ".tmp");
+  engine::FileUtils::instance().setWriteFaultForTesting(engine::FileUtils::WriteFault::Write);
   EXPECT_FALSE(engine_.pmdSaveGame());
+  engine::FileUtils::instance().setWriteFaultForTesting(engine::FileUtils::WriteFault::None);
   EXPECT_EQ(readBytes(path_), old);
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path_ + ".tmp")));
+  for (const auto& entry : std::filesystem::directory_iterator(fixture_.dir()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// Links planted where a temporary file could go lead nowhere: the save
+// goes to a new file of its own and the linked file is untouched.
+TEST_F(SavedGame, ALinkAtTheTemporaryNameIsNeverWrittenThrough) {
+  const std::string outside = fixture_.dir() + "/outside.txt";
+  std::ofstream(outside) << "not the game's";
+  std::filesystem::create_symlink(outside, path_ + ".tmp");
+  engine_.pmdNewGame();
+  ASSERT_TRUE(engine_.pmdSaveGame());
+  EXPECT_EQ(readBytes(outside), Bytes({'n', 'o', 't', ' ', 't', 'h', 'e', ' ', 'g', 'a', 'm', 'e', '\'', 's'}));
+  EXPECT_FALSE(std::filesystem::is_symlink(path_));
+  EXPECT_EQ(readBytes(path_).size(), 2 * kRecord);
 }
 
 TEST_F(SavedGame, FailedRenameIsReportedAndCleansUp) {

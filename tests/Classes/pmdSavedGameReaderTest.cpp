@@ -16,6 +16,7 @@
 #include "platform/engine/Random.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SilenceStdout.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -112,14 +113,15 @@ TEST(SolverSavedGame, RefusesDamagedAndForeignFilesLikeTheGame) {
     // The game's own restore refuses the same file.
     testsupport::SilenceStdout silence;
     EXPECT_FALSE(engine.pmdRestoreGame()) << damage.name;
-    std::remove((path + ".bad").c_str());
+    for (const std::string& copy : testsupport::badCopiesOf(path)) std::remove(copy.c_str());
   }
 
   writeBytes(path, std::vector<char>(100, 'x'));
   EXPECT_NE(pmdSavedGameReader::load(path, std::nullopt).error->find("no complete"), std::string::npos);
   EXPECT_NE(pmdSavedGameReader::load(path + ".missing", std::nullopt).error->find("cannot open"), std::string::npos);
 
-  // An empty table, as left by a restore that found nothing: refused too.
+  // An empty table, as left by a restore that found nothing: refused too
+  // (its cards lie on no pile).
   UndoSnapshot empty;
   for (size_t k = 0; k < UndoSnapshot::kCardCount; ++k) {
     Card& card = empty.cards[k];
@@ -134,7 +136,7 @@ TEST(SolverSavedGame, RefusesDamagedAndForeignFilesLikeTheGame) {
   writeBytes(path, std::vector<char>(bytes.begin(), bytes.end()));
   const auto loaded = pmdSavedGameReader::load(path, std::nullopt);
   ASSERT_TRUE(loaded.error);
-  EXPECT_NE(loaded.error->find("empty table"), std::string::npos) << *loaded.error;
+  EXPECT_NE(loaded.error->find("no pile"), std::string::npos) << *loaded.error;
 }
 
 }  // namespace

@@ -85,3 +85,24 @@ TEST_F(Analytics, OffMissingOrDamagedConfigurationTurnsTheServiceOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Analytics, AFullFileBecomesThePreviousOneAndANewOneBegins) {
+  writeConfig("analytics=on");
+  vxAyInterface::loadWithPlist("VXAy_and.cfg");
+  const std::string filler(AnalyticsRecorder::kMaxFileBytes - 10, 'x');
+  std::ofstream(data_.file("analytics.jsonl")) << filler;
+  vxAyInterface::log("AppInit");
+  EXPECT_NE(recorded().find("AppInit"), std::string::npos);
+  EXPECT_EQ(recorded().find("xxxx"), std::string::npos) << "a new file holds the event alone";
+  std::ifstream previous(data_.file("analytics.jsonl.1"));
+  std::stringstream old;
+  old << previous.rdbuf();
+  EXPECT_EQ(old.str(), filler);
+  vxAyInterface::log("novojogo");
+  EXPECT_NE(recorded().find("novojogo"), std::string::npos);
+  EXPECT_LT(recorded().size(), 200u);
+}
+
+}  // namespace

@@ -223,4 +223,32 @@ TEST(PyramidWithoutItsNeeds, NoResourcesAreSaidAndEndWithStatusOne) {
       << run.err;
 }
 
+// A resource folder lacking one font or one card sheet: the start is
+// refused with the file's name, before any window opens.
+TEST(PyramidWithoutItsNeeds, AMissingFontOrCardSheetIsNamedAndEndsWithStatusOne) {
+  const char* resources = std::getenv("PYRAMID_RES_DIR");
+  ASSERT_TRUE(resources && *resources) << "the tests run with PYRAMID_RES_DIR set";
+  for (const std::string missing : {"fonts/Lato-Bold.ttf", "cardsClassic1024.png", "cardsNew2048.plist"}) {
+    SCOPED_TRACE(missing);
+    testsupport::TempDir scratch;
+    const std::string copy = scratch.file("res");
+    fs::create_directories(copy);
+    // The baked folder, file by file as links, less the one file.
+    for (const auto& entry : fs::recursive_directory_iterator(resources)) {
+      const fs::path relative = fs::relative(entry.path(), resources);
+      if (entry.is_directory()) {
+        fs::create_directories(fs::path(copy) / relative);
+      } else if (relative != missing) {
+        fs::create_symlink(entry.path(), fs::path(copy) / relative);
+      }
+    }
+    const apptest::ProgramRun run = apptest::runProgram({PYRAMID_EXE, "--data-dir", scratch.file("data")},
+                                                        scratch.path(), {{"PYRAMID_RES_DIR", copy}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("pyramid: the game resource " + missing + " is missing from " + copy), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(scratch.file("data/game_Ketrolav2.dat")));
+  }
+}
+
 }  // namespace

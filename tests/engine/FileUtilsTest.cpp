@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -231,6 +232,45 @@ TEST_F(FileUtilsTest, TheWriteObserverHearsOfEveryWriteThatReachedTheFileAndNoOt
   ASSERT_TRUE(files_.writeFileAtomically(path, "three"));
   files_.notifyFileWritten(path);
   EXPECT_EQ(heard.size(), 2u);
+}
+
+// Leftovers of writes a kill interrupted go at the next start; nothing else
+// of the folder does, and a folder that merely has such a name stays.
+TEST_F(FileUtilsTest, StaleTemporaryFilesAreRemovedAndNothingElse) {
+  for (const char* name : {"settings.xml.tmp-a1B2c3", "game_Ketrolav2.dat.tmp", "window.json.tmp-zzzzzz"})
+    std::ofstream(root_.file(name)) << "half";
+  fs::create_symlink("/etc/hostname", root_.file("game_Ketrolav2.dat.tmp-XXXXXX"));
+  for (const char* name : {"game_Ketrolav2.dat", "settings.xml", "notes.tmp.txt", "x.tmp-short"})
+    std::ofstream(root_.file(name)) << "keep";
+  fs::create_directory(root_.file("folder.tmp"));
+  EXPECT_EQ(files_.removeStaleTemporaryFiles(root_.path()), 4);
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(root_.path())) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"game_Ketrolav2.dat", "settings.xml", "notes.tmp.txt", "x.tmp-short",
+                                         "folder.tmp"}));
+  EXPECT_TRUE(fs::exists("/etc/hostname"));
+}
+
+// Whatever stands at the path moves, a link as a link (its target stays).
+TEST_F(FileUtilsTest, KeepingAsideMovesFilesLinksAndFoldersWhole) {
+  const std::string target = root_.file("target");
+  std::ofstream(target) << "outside";
+  fs::create_symlink(target, root_.file("linked"));
+  fs::create_directory(root_.file("folder"));
+  std::ofstream(root_.file("folder/inner")) << "x";
+  for (const char* name : {"linked", "folder"}) {
+    testsupport::EngineLogCapture log;
+    EXPECT_TRUE(files_.keepAside(root_.file(name), "test"));
+    EXPECT_EQ(log.count("kept as"), 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root_.file(name))));
+    ASSERT_EQ(testsupport::badCopiesOf(root_.file(name)).size(), 1u);
+  }
+  EXPECT_TRUE(fs::is_symlink(testsupport::badCopiesOf(root_.file("linked"))[0]));
+  EXPECT_EQ(*files_.stringFromFile(target), "outside");
+  EXPECT_TRUE(fs::exists(testsupport::badCopiesOf(root_.file("folder"))[0] + "/inner"));
+  testsupport::EngineLogCapture log;
+  EXPECT_FALSE(files_.keepAside(root_.file("missing"), "test"));
+  EXPECT_EQ(log.count("left untouched"), 1);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(SettingsStore, ValuesOfAllFourTypesSurviveAFlushAndARestart) {
   EXPECT_EQ(again.getStringForKey("empty", "default"), "");
   EXPECT_EQ(again.getStringForKey("spaces"), "   ");
   EXPECT_EQ(again.getStringForKey(awkward), awkward);
-  EXPECT_FALSE(std::filesystem::exists(dir_.file("settings.xml.bad")));
+  EXPECT_TRUE(testsupport::badCopiesOf(dir_.file("settings.xml")).empty());
 }
 
 TEST_F(SettingsStore, MissingKeysGiveTheCallersDefaultsAndNothingIsWrittenUnasked) {
@@ -214,7 +214,7 @@ TEST_F(SettingsStore, ADamagedFileIsSetAsideAndTheStoreStartsFromDefaults) {
   for (const auto& damaged : cases) {
     SCOPED_TRACE(damaged.what);
     Settings::destroyInstance();
-    std::filesystem::remove(dir_.file("settings.xml.bad"));
+    for (const std::string& copy : testsupport::badCopiesOf(dir_.file("settings.xml"))) std::filesystem::remove(copy);
     writeFile(dir_.file("settings.xml"), damaged.text);
 
     testsupport::EngineLogCapture log;
@@ -223,7 +223,9 @@ TEST_F(SettingsStore, ADamagedFileIsSetAsideAndTheStoreStartsFromDefaults) {
     EXPECT_EQ(settings.getIntegerForKey("varLevel", 1), 1);
     EXPECT_FALSE(settings.hasKey("varLevel"));
     EXPECT_FALSE(std::filesystem::exists(dir_.file("settings.xml")));
-    EXPECT_EQ(readFile(dir_.file("settings.xml.bad")), damaged.text);
+    const auto aside = testsupport::badCopiesOf(dir_.file("settings.xml"));
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), damaged.text);
 
     // The next flush writes a sound file again.
     settings.setIntegerForKey("varLevel", 2);
@@ -260,6 +262,17 @@ TEST_F(SettingsStore, ReloadFollowsTheWritableDirectory) {
   FileUtils::instance().setWritablePath(dir_.path());
   settings.reload();
   EXPECT_EQ(settings.getIntegerForKey("varLevel"), 2);
+}
+
+TEST_F(SettingsStore, AnUnreasonablyLargeFileIsNotReadAndKeptAside) {
+  Settings::destroyInstance();
+  writeFile(dir_.file("settings.xml"), "<settings>" + std::string(Settings::kMaxFileBytes, ' ') + "</settings>");
+  testsupport::EngineLogCapture log;
+  Settings& settings = Settings::createInstance();
+  EXPECT_EQ(log.count("more than a settings file can be"), 1);
+  EXPECT_FALSE(settings.hasKey("varLevel"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("settings.xml")));
+  EXPECT_EQ(testsupport::badCopiesOf(dir_.file("settings.xml")).size(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/TempDir.h"
 
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -25,3 +27,16 @@ ScopedWritableDir::ScopedWritableDir() { engine::FileUtils::instance().setWritab
 ScopedWritableDir::~ScopedWritableDir() { engine::FileUtils::instance().setWritablePath(""); }
 
 }  // namespace testsupport
+
+std::vector<std::string> testsupport::badCopiesOf(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  const std::string prefix = file.filename().string() + ".bad-";
+  std::vector<std::string> copies;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path(), error)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) copies.push_back(entry.path().string());
+  }
+  std::sort(copies.begin(), copies.end());
+  return copies;
+}

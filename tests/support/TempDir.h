@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -31,5 +32,8 @@ class ScopedWritableDir {
  private:
   TempDir dir_;
 };
+
+// The copies of a damaged file kept aside beside it ("PATH.bad-..."), by name.
+[[nodiscard]] std::vector<std::string> badCopiesOf(const std::string& path);
 
 }  // namespace testsupport
