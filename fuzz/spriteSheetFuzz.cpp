@@ -3,6 +3,7 @@
 // picture beside the sheet; a sheet naming another file is refused).
 #include "platform/engine/SpriteSheetFile.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/SheetFramesCheck.h"
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/SpriteFrameCache.h"
@@ -51,20 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!reason.empty());
   }
 
-  engine::SpriteFrameCache& cache = engine::SpriteFrameCache::instance();
   fuzzsupport::writeInput("sheet.plist", data, size);
-  const bool added = cache.addSpriteFramesWithFile("sheet.plist");
-  FUZZ_CHECK(!added || parsed.has_value());
-  if (added) {
-    for (const auto& frame : parsed->frames) {
-      const auto shown = cache.spriteFrameByName(frame.name);
-      FUZZ_CHECK(shown != nullptr && shown->texture != nullptr);
-      FUZZ_CHECK(shown->rect.origin.x >= 0 && shown->rect.origin.y >= 0);
-      FUZZ_CHECK(shown->rect.origin.x + shown->rect.size.width <= shown->texture->width());
-      FUZZ_CHECK(shown->rect.origin.y + shown->rect.size.height <= shown->texture->height());
-    }
-  }
-  cache.removeSpriteFrames();
-  engine::TextureCache::instance().removeAllTextures();
+  fuzzsupport::checkAddedSheetFrames("sheet.plist", parsed);
   return 0;
 }
