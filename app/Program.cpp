@@ -15,6 +15,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/View.h"
+#include "platform/host/GameEntryPoints.h"
 #include "platform/host/HostActivity.h"
 #include "platform/host/HostEventSource.h"
 #include "platform/host/SdlHostWindow.h"
@@ -50,23 +51,6 @@ namespace {
 constexpr const char* kWindowIcon = "icons/hicolor/64x64/apps/pyramid.png";
 
 constexpr const char* kLogFileName = "pyramid.log";
-
-// The game library's native methods of LibActivity.
-host::NativeEntryPoints gameEntryPoints() {
-  host::NativeEntryPoints natives;
-  natives.menuGamesClosed = [] { Java_com_velkor_vklib_LibActivity_mscSetMenuGamesClosed(nullptr, nullptr); };
-  natives.metricsSet = [](int width, int height) {
-    Java_com_velkor_vklib_LibActivity_msMetricsSet(nullptr, nullptr, width, height);
-  };
-  natives.orientation = [](int orientation) {
-    Java_com_velkor_vklib_LibActivity_msEventOrientation(nullptr, nullptr, orientation);
-  };
-  natives.orientationUpdate = [](int orientation) {
-    Java_com_velkor_vklib_LibActivity_msEventOrientationUpdate(nullptr, nullptr, orientation);
-  };
-  natives.notice = [](int code) { auxShowHostNotice(code); };
-  return natives;
-}
 
 bool useResourceFolder(const std::string& program) {
   const char* environmentFolder = std::getenv("PYRAMID_RES_DIR");
@@ -256,7 +240,7 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
   if (!desktop) return 1;
   QuitSignals::onDisplayLost(saveEverything);
   auto window = std::make_shared<host::SdlHostWindow>(desktop->sharedWindow());
-  host::HostActivity activity(window, gameEntryPoints(), host::Opener(), std::move(settings));
+  host::HostActivity activity(window, host::gameEntryPoints(), host::Opener(), std::move(settings));
   activity.registerMethods();
   auto events = std::make_shared<host::HostEventSource>(desktop->backend().events, activity);
   if (options.screenshot) events->requestScreenshot(*options.screenshot, options.after.value_or(0.0));

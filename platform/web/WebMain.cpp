@@ -11,8 +11,8 @@
 #include "platform/engine/Language.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/View.h"
+#include "platform/host/GameEntryPoints.h"
 #include "platform/host/HostActivity.h"
-#include "platform/host/NativeEntryPoints.h"
 #include "platform/host/Opener.h"
 #include "platform/web/WebAudioBackend.h"
 #include "platform/web/WebEventSource.h"
@@ -103,22 +103,6 @@ EM_JS(void, pyramidFileWritten, (const char* path), {
 int openInBrowser(const std::vector<std::string>& argv) {
   if (argv.size() != 2) return EINVAL;
   return pyramidOpenAddress(argv[1].c_str());
-}
-
-// The game library's native methods of LibActivity.
-host::NativeEntryPoints gameEntryPoints() {
-  host::NativeEntryPoints natives;
-  natives.menuGamesClosed = [] { Java_com_velkor_vklib_LibActivity_mscSetMenuGamesClosed(nullptr, nullptr); };
-  natives.metricsSet = [](int width, int height) {
-    Java_com_velkor_vklib_LibActivity_msMetricsSet(nullptr, nullptr, width, height);
-  };
-  natives.orientation = [](int orientation) {
-    Java_com_velkor_vklib_LibActivity_msEventOrientation(nullptr, nullptr, orientation);
-  };
-  natives.orientationUpdate = [](int orientation) {
-    Java_com_velkor_vklib_LibActivity_msEventOrientationUpdate(nullptr, nullptr, orientation);
-  };
-  return natives;
 }
 
 void useBrowserLanguage() {
@@ -239,7 +223,7 @@ int main() {
   settings.writableDirectory = kDataFolder;
   settings.appVersion = PYRAMID_VERSION;
   settings.config = host::HostConfig::load();
-  game->activity = std::make_unique<host::HostActivity>(game->window, gameEntryPoints(), host::Opener(openInBrowser),
+  game->activity = std::make_unique<host::HostActivity>(game->window, host::gameEntryPoints(), host::Opener(openInBrowser),
                                                         std::move(settings));
   game->activity->registerMethods();
   game->events = std::make_shared<web::WebEventSource>(*game->activity);

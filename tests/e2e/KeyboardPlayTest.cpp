@@ -16,10 +16,9 @@
 #include "solver/pmdSolver.h"
 #include "tests/e2e/PyramidPlayer.h"
 #include "tests/e2e/TableLayout.h"
-#include "tests/e2e/XSession.h"
+#include "tests/e2e/WindowSession.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SilenceStdout.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -52,20 +51,11 @@ std::string placeOf(const pmdSolverMove::Spot& spot) {
   return std::to_string(spot.slot);
 }
 
-class KeyboardPlay : public testing::TestWithParam<const char*> {
+class KeyboardPlay : public e2e::WindowSession, public testing::WithParamInterface<const char*> {
  protected:
-  static void SetUpTestSuite() {
-    desktopDir_ = std::make_unique<testsupport::TempDir>();
-    desktop_ = std::make_unique<e2e::XSession>(desktopDir_->path());
-  }
-  static void TearDownTestSuite() {
-    desktop_.reset();
-    desktopDir_.reset();
-  }
   void SetUp() override {
-    if (!desktop_->skipReason().empty()) GTEST_SKIP() << desktop_->skipReason();
-    if (!desktop_->hasWindowManager())
-      GTEST_SKIP() << "no window manager (Debian package openbox): keys go to the focused window";
+    WindowSession::SetUp();
+    if (!IsSkipped()) (void)skippedWithoutWindowManager("keys go to the focused window");
   }
 
   // The rectangle the focus takes on a place.
@@ -167,22 +157,20 @@ class KeyboardPlay : public testing::TestWithParam<const char*> {
     });
   }
 
-  static inline std::unique_ptr<testsupport::TempDir> desktopDir_;
-  static inline std::unique_ptr<e2e::XSession> desktop_;
-  testsupport::TempDir scratch_;
 };
 
 TEST_P(KeyboardPlay, TheSolversLineForASeedWinsTheDealByKeysAlone) {
   const std::optional<std::vector<pmdSolverMove>> line = winningLine();
   ASSERT_TRUE(line) << "the seed's deal is no longer winnable without the reshuffle";
-  const std::string dataDir = scratch_.file("data");
-  e2e::writeSettings(dataDir, kLevel);
-  PyramidPlayer game(*desktop_, dataDir, scratch_.path(), {"--seed", std::to_string(kSeed), "--size", GetParam()});
-  std::optional<TableLayout> table = game.waitForTable("the dealt table, the stock turned once", [](const TableLayout& t) {
-    return t.cardsIn("pyramid").size() == 28 && t.game("stock") == 22 && !t.buttons.empty();
-  });
+  e2e::writeSettings(dataDir(), kLevel);
+  const std::unique_ptr<PyramidPlayer> started =
+      start({"--seed", std::to_string(kSeed), "--size", GetParam()}, "the dealt table, the stock turned once",
+            [](const TableLayout& t) {
+              return t.cardsIn("pyramid").size() == 28 && t.game("stock") == 22 && !t.buttons.empty();
+            });
+  std::optional<TableLayout> table = first_;
   ASSERT_TRUE(table);
-  ASSERT_TRUE(game.findWindow());
+  PyramidPlayer& game = *started;
   game.restore();
   EXPECT_FALSE(table->focus) << "the focus shows before any key";
 

@@ -22,8 +22,7 @@
 #include "tests/e2e/PyramidPlayer.h"
 #include "tests/e2e/TablePlay.h"
 #include "tests/e2e/TableLayout.h"
-#include "tests/e2e/XSession.h"
-#include "tests/support/TempDir.h"
+#include "tests/e2e/WindowSession.h"
 
 namespace {
 
@@ -73,39 +72,8 @@ size_t savedRecords(const std::string& saveFile) {
   return records ? records->size() : 0;
 }
 
-class PlayerAtTheWindow : public ::testing::Test {
+class PlayerAtTheWindow : public e2e::WindowSession {
  protected:
-  static void SetUpTestSuite() {
-    desktopDir_ = std::make_unique<testsupport::TempDir>();
-    desktop_ = std::make_unique<e2e::XSession>(desktopDir_->path());
-  }
-  static void TearDownTestSuite() {
-    desktop_.reset();
-    desktopDir_.reset();
-  }
-
-  void SetUp() override {
-    if (!desktop_->skipReason().empty()) GTEST_SKIP() << desktop_->skipReason();
-  }
-
-  void needWindowManager() {
-    if (!desktop_->hasWindowManager())
-      GTEST_SKIP() << "no window manager (Debian package openbox): nothing to minimise or close the window with";
-  }
-
-  [[nodiscard]] std::string dataDir() const { return scratch_.file("data"); }
-  [[nodiscard]] std::string saveFile() const { return scratch_.file("data/game_Ketrolav2.dat"); }
-
-  // The game started and its first table settled, with its window found.
-  std::unique_ptr<PyramidPlayer> start(std::vector<std::string> arguments = {}) {
-    auto game = std::make_unique<PyramidPlayer>(*desktop_, dataDir(), scratch_.path(), std::move(arguments));
-    first_ = game->waitForTable("a dealt table", [](const TableLayout& t) {
-      return t.cardsIn("pyramid").size() + t.cardsIn("removed").size() >= 28 && !t.buttons.empty();
-    });
-    if (first_ && !game->findWindow()) first_.reset();
-    return game;
-  }
-
   // Turns the stock once; the table after it.
   std::optional<TableLayout> turnStock(PyramidPlayer& game, const TableLayout& table) {
     const long before = table.game("stock");
@@ -133,11 +101,6 @@ class PlayerAtTheWindow : public ::testing::Test {
     return t.cards[static_cast<size_t>(a)].place == "removed" && t.cards[static_cast<size_t>(b)].place == "removed" &&
            t.game("removed") == removedBefore + 2;
   }
-
-  static inline std::unique_ptr<testsupport::TempDir> desktopDir_;
-  static inline std::unique_ptr<e2e::XSession> desktop_;
-  testsupport::TempDir scratch_;
-  std::optional<TableLayout> first_;
 };
 
 TEST_F(PlayerAtTheWindow, DealsTurnsTheStockPlaysPairsByClickAndByDragAndUndoesByDoubleClick) {
@@ -251,7 +214,7 @@ TEST_F(PlayerAtTheWindow, ChoosesTheLevelInTheOptionsAndTheNextDealHasIt) {
 }
 
 TEST_F(PlayerAtTheWindow, ClosedWindowLeavesTheGameWithItsUndoHistoryForTheNextStart) {
-  needWindowManager();
+  if (skippedWithoutWindowManager("nothing to minimise or close the window with")) return;
   e2e::writeSettings(dataDir(), 2);
   std::unique_ptr<PyramidPlayer> game = start({"--seed", "5"});
   ASSERT_TRUE(first_);
@@ -287,7 +250,7 @@ TEST_F(PlayerAtTheWindow, ClosedWindowLeavesTheGameWithItsUndoHistoryForTheNextS
 }
 
 TEST_F(PlayerAtTheWindow, MinimisedGameIsSavedAndRestoredPlaysOn) {
-  needWindowManager();
+  if (skippedWithoutWindowManager("nothing to minimise or close the window with")) return;
   e2e::writeSettings(dataDir(), 1);
   std::unique_ptr<PyramidPlayer> game = start({"--seed", "3"});
   ASSERT_TRUE(first_);
@@ -310,7 +273,7 @@ TEST_F(PlayerAtTheWindow, MinimisedGameIsSavedAndRestoredPlaysOn) {
 }
 
 TEST_F(PlayerAtTheWindow, TurnedWithCtrlRTheTableIsLaidOutUprightAndPlaysOn) {
-  needWindowManager();  // the key goes to the focused window
+  if (skippedWithoutWindowManager("the key goes to the focused window")) return;
   e2e::writeSettings(dataDir(), 1);
   std::unique_ptr<PyramidPlayer> game = start({"--seed", "4"});
   ASSERT_TRUE(first_);
@@ -335,7 +298,7 @@ TEST_F(PlayerAtTheWindow, TurnedWithCtrlRTheTableIsLaidOutUprightAndPlaysOn) {
 }
 
 TEST_F(PlayerAtTheWindow, KeysPressTheGamesOwnButtons) {
-  needWindowManager();  // keys go to the focused window
+  if (skippedWithoutWindowManager("keys go to the focused window")) return;
   e2e::writeSettings(dataDir(), 1);
   std::unique_ptr<PyramidPlayer> game = start({"--seed", "8"});
   ASSERT_TRUE(first_);
@@ -387,7 +350,7 @@ class KilledGame : public PlayerAtTheWindow, public ::testing::WithParamInterfac
 
 TEST_P(KilledGame, StartsAgainWithTheLastSavedGameOrANewDealNeverABrokenTable) {
   const KillMoment moment = GetParam();
-  if (moment.savedBefore) needWindowManager();
+  if (moment.savedBefore && skippedWithoutWindowManager("nothing to minimise the window with")) return;
   e2e::writeSettings(dataDir(), 2);
   std::unique_ptr<PyramidPlayer> game = start({"--seed", "9"});
   ASSERT_TRUE(first_);

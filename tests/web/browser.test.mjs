@@ -42,6 +42,25 @@ function playablePair(layout) {
 const onTable = (layout) => layout.cards.filter((c) => c.rect && c.place !== 'removed' && c.place !== 'undealt');
 const removed = (layout, ...cards) => cards.every((card) => layout.card(card.id).place === 'removed');
 
+// A tap on the stock; the table once it has turned.
+async function turnStock(player, table, what = 'a stock turn') {
+  const before = {stock: table.game.stock, waste1: table.game.waste1, turns: table.game.turns};
+  await player.tap(centre(table.areas.stock));
+  return player.waitForTable(what, (l) =>
+    l.game.stock !== before.stock || l.game.waste1 !== before.waste1 || l.game.turns !== before.turns);
+}
+
+// The table and a playable pair on it, the stock turned until it offers one.
+async function turnUntilAPair(player, table) {
+  let pair = playablePair(table);
+  for (let turn = 0; !pair && turn < 24; turn++) {
+    table = await turnStock(player, table);
+    pair = playablePair(table);
+  }
+  assert.ok(pair, 'no playable pair:\n' + table.text);
+  return {table, pair};
+}
+
 describe('a phone in portrait', () => {
   let player;
   let table;
@@ -60,16 +79,9 @@ describe('a phone in portrait', () => {
     await player.screenshot(path.join(shots, 'phone-portrait.png'));
   });
 
-  test('two pairing cards tapped are removed', async (t) => {
-    let pair = playablePair(table);
-    // Turning the stock brings a pair where the deal has none.
-    for (let turn = 0; !pair && turn < 24; turn++) {
-      const before = table.game.stock;
-      await player.tap(centre(table.areas.stock));
-      table = await player.waitForTable('a stock turn', (l) => l.game.stock !== before || l.game.waste1 > 0);
-      pair = playablePair(table);
-    }
-    assert.ok(pair, 'no playable pair:\n' + table.text);
+  test('two pairing cards tapped are removed', async () => {
+    let pair;
+    ({table, pair} = await turnUntilAPair(player, table));
     const undoBefore = table.game.undo;
     await player.tap(centre(pair[0].rect));
     await player.tap(centre(pair[1].rect));
@@ -78,23 +90,15 @@ describe('a phone in portrait', () => {
   });
 
   test('a card dragged onto its partner removes both', async () => {
-    let pair = playablePair(table);
-    for (let turn = 0; !pair && turn < 24; turn++) {
-      const before = table.game.stock;
-      await player.tap(centre(table.areas.stock));
-      table = await player.waitForTable('a stock turn', (l) => l.game.stock !== before || l.game.waste1 > 0);
-      pair = playablePair(table);
-    }
-    assert.ok(pair, 'no playable pair:\n' + table.text);
+    let pair;
+    ({table, pair} = await turnUntilAPair(player, table));
     await player.drag(centre(pair[0].rect), centre(pair[1].rect));
     table = await player.waitForTable('the dragged pair removed', (l) => removed(l, ...pair));
   });
 
   test('a tap on the stock turns a card', async () => {
     const before = {stock: table.game.stock, waste1: table.game.waste1, turns: table.game.turns};
-    await player.tap(centre(table.areas.stock));
-    table = await player.waitForTable('the stock turned', (l) =>
-      l.game.stock !== before.stock || l.game.waste1 !== before.waste1 || l.game.turns !== before.turns);
+    table = await turnStock(player, table, 'the stock turned');
     assert.notDeepEqual({stock: table.game.stock, waste1: table.game.waste1, turns: table.game.turns}, before);
   });
 
