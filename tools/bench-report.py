@@ -10,7 +10,9 @@ are counted through the file PYRAMID_REPORT_FRAMES names (the host writes the
 first frame's wall-clock time and the frames drawn so far). first_frame_ms is
 the median of three starts; CPU figures are utime + stime of the whole
 process (/proc/PID/stat, clock ticks: 0.1 % of a core over 10 s) as a share
-of one core; resident memory is VmRSS once the deal has settled.
+of one core; resident memory is VmRSS once the deal has settled. The idle
+after play starts once the hint button's reminder blink (8 s after the last
+touch; hint_reminder_frames) is over.
 
 Then the same window is resized (resize_repaint_ms: from the resize request
 to the last frame it brings; resize_cpu_s: twenty resizes at ten a second)
@@ -39,6 +41,7 @@ WINDOW = (1280, 800)
 SEED = 5
 IDLE_SECONDS = 10.0
 DRAG_SECONDS = 5.0
+HINT_REMINDER_SECONDS = 8.5
 FIRST_FRAME_STARTS = 3
 SETTINGS = ('<?xml version="1.0"?>\n<settings version="1"><bool key="showtutorial" value="true"/>'
             '<int key="varLevel" value="2"/></settings>')
@@ -593,7 +596,7 @@ def measure_victory_window(build, display, work, report):
 
 
 DESKTOP_LINES = ["window_size", "first_frame_ms", "rss_after_start_mib", "idle_cpu_fresh_pct",
-                 "idle_frames_fresh", "idle_cpu_after_play_pct", "idle_frames_after_play", "drag_cpu_pct",
+                 "idle_frames_fresh", "hint_reminder_frames", "idle_cpu_after_play_pct", "idle_frames_after_play", "drag_cpu_pct",
                  "drag_frames"]
 
 
@@ -664,7 +667,13 @@ def measure_started_game(game, report):
     progress("playing a few moves")
     for place in (TWO_OF_DIAMONDS, JACK_OF_HEARTS, STOCK, STOCK, STOCK, UNDO, STOCK):
         game.tap(place)
+    last_tap = time.monotonic()
+    # The hint button's reminder blink (HINT_REMINDER_SECONDS after the last
+    # touch) is the game's own, not idling: counted apart, before the idle.
+    reminder_frames = game.frames()[1]
+    time.sleep(max(0.0, last_tap + HINT_REMINDER_SECONDS - time.monotonic()))
     game.settle()
+    report.add("hint_reminder_frames", game.frames()[1] - reminder_frames, "frames")
     progress(f"idle for {IDLE_SECONDS:g} s after play")
     cpu, frames = measure_while(game, IDLE_SECONDS)
     report.add("idle_cpu_after_play_pct", cpu, "%")

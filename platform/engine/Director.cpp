@@ -153,8 +153,11 @@ void Director::startAnimation() {
 void Director::step(float dt) {
   if (animating_) {
     swapPendingScene();
+    // With nothing moving, dt is the time the loop slept until a timer was
+    // due; what that timer starts begins now rather than that long ago.
+    const bool wasMoving = actionManager_->hasActiveActions();
     scheduler_->update(dt);
-    actionManager_->update(dt);
+    actionManager_->update(wasMoving ? dt : 0.0f);
     if (needsRedraw_) drawFrame();
   }
   if (Settings* settings = Settings::instance()) settings->writeSoonIfChanged();

@@ -1,5 +1,6 @@
 #include "platform/engine/Director.h"
 
+#include "platform/engine/Blink.h"
 #include "platform/engine/LayerColor.h"
 #include "platform/engine/MoveBy.h"
 #include "platform/engine/RefPtr.h"
@@ -75,6 +76,27 @@ TEST_F(DirectorTest, WaitsForTheNextScheduledCallWhenNothingMoves) {
   director().step(0.5f);
   ASSERT_TRUE(director().timeToNextStep().has_value());
   EXPECT_NEAR(*director().timeToNextStep(), 7.5, 1e-6);
+}
+
+TEST_F(DirectorTest, WhatATimerStartsAfterAnIdleSleepPlaysFromItsStart) {
+  // The loop sleeps until the timer is due and then steps once by the whole sleep.
+  layer_->scheduleOnce(
+      [this](float) {
+        layer_->runAction(engine::Blink::create(0.5f, 1));
+        layer_->runAction(engine::MoveBy::create(1.0f, {100, 0}));
+      },
+      8.0f, "blink");
+  run(0.1);
+  const long frames = director().framesDrawn();
+  director().step(8.0f);
+  EXPECT_FALSE(layer_->isVisible());
+  EXPECT_EQ(layer_->position().x, 0);
+  run(0.5);
+  EXPECT_TRUE(layer_->isVisible());
+  EXPECT_NEAR(layer_->position().x, 50, 2);
+  run(1);
+  EXPECT_EQ(layer_->position().x, 100);
+  EXPECT_GE(director().framesDrawn(), frames + 60);
 }
 
 TEST_F(DirectorTest, ReplacingTheSceneSwapsItAtTheNextStepAndCleansTheOldOne) {
