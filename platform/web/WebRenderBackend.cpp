@@ -80,23 +80,22 @@ std::vector<uint8_t> fileStart(const std::string& path, size_t count) {
 
 }  // namespace
 
-// The browser decodes the file (already in the page's file system) and
-// uploads it into the texture once done; the page's script counts the
-// decodes still running and wakes the frame loop after each.
+// The browser decodes the file and uploads it into the texture once done: an
+// image the page fetches when it is first loaded (its header alone is in the
+// file system until then), or a file whole in the file system. The page's
+// script counts the decodes still running and wakes the frame loop after each.
 EM_JS(void, pyramidDecodeInto, (unsigned texture, const char* path), {
   const name = UTF8ToString(path);
   const done = Module.pyramidImageDecoded || function() {};
   Module.pyramidImagesPending = (Module.pyramidImagesPending || 0) + 1;
-  let blob;
-  try {
-    blob = new Blob([FS.readFile(name)], {type: 'image/png'});
-  } catch (error) {
-    Module.pyramidImagesPending--;
-    console.warn('pyramid: cannot read ' + name);
-    done();
-    return;
-  }
-  createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
+  const fetched = Module.pyramidImageBytes ? Module.pyramidImageBytes(name) : null;
+  Promise.resolve(fetched)
+      .then(function(bytes) {
+        const data = bytes || FS.readFile(name);
+        const webp = data.length > 12 && data[0] === 0x52 && data[1] === 0x49 && data[8] === 0x57 && data[9] === 0x45;
+        return createImageBitmap(new Blob([data], {type: webp ? 'image/webp' : 'image/png'}),
+                                 {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+      })
       .then(function(bitmap) {
         const target = GL.textures[texture];
         if (target) {
@@ -106,7 +105,7 @@ EM_JS(void, pyramidDecodeInto, (unsigned texture, const char* path), {
         }
         if (bitmap.close) bitmap.close();
       })
-      .catch(function(error) { console.warn('pyramid: cannot decode ' + name + ': ' + error); })
+      .catch(function(error) { console.warn('pyramid: cannot show ' + name + ': ' + error); })
       .finally(function() {
         Module.pyramidImagesPending--;
         done();

@@ -2,7 +2,7 @@
 // site served by tools/web/serve.py on 127.0.0.1, a fresh browser profile
 // per player (its own IndexedDB), touches through the DevTools touch input.
 import {spawn} from 'node:child_process';
-import {mkdtempSync, rmSync} from 'node:fs';
+import {mkdtempSync, rmSync, statSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {setTimeout as sleep} from 'node:timers/promises';
@@ -69,6 +69,9 @@ export class Layout {
 
 export const centre = (rect) => ({x: rect[0] + rect[2] / 2, y: rect[1] + rect[3] / 2});
 
+// The bytes of the site's files at these paths (relative to the site).
+export const bytesOf = (site, names) => names.reduce((sum, name) => sum + statSync(path.join(site, name)).size, 0);
+
 export class Player {
   static async launch(address, viewport) {
     const profile = mkdtempSync(path.join(tmpdir(), 'pyramid-browser-'));
@@ -130,6 +133,23 @@ export class Player {
       await sleep(50);
     }
     throw new Error(`no ${what} within ${kPatience / 1000} s; last layout:\n${last ? last.text : '(none)'}`);
+  }
+
+  // The site's files the page asked for before its first table was on screen
+  // (the page marks that moment): the page itself and each request started
+  // before, as paths relative to the site.
+  async fetchedBeforeFirstTable() {
+    const addresses = await this.page.evaluate(() => {
+      const mark = performance.getEntriesByName('pyramid-first-table')[0];
+      if (!mark) return null;
+      return [location.href].concat(performance.getEntriesByType('resource')
+        .filter((entry) => entry.startTime < mark.startTime).map((entry) => entry.name));
+    });
+    if (!addresses) throw new Error('the page never marked its first table');
+    const names = addresses.filter((address) => address.startsWith(this.address))
+      .map((address) => decodeURI(new URL(address).pathname.substring(new URL(this.address).pathname.length)))
+      .map((name) => name === '' ? 'index.html' : name);
+    return [...new Set(names)];
   }
 
   async tap(point) { await this.page.touchscreen.tap(point.x, point.y); }

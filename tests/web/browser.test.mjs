@@ -5,14 +5,16 @@
 // Run by run-browser-tests.sh (which skips where Chromium or the site is
 // missing); screenshots go to PYRAMID_WEB_SHOTS.
 import assert from 'node:assert/strict';
-import {mkdirSync} from 'node:fs';
+import {existsSync, mkdirSync, readFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
-import {Player, centre, serveSite} from './PyramidPage.mjs';
+import {Player, bytesOf, centre, serveSite} from './PyramidPage.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = process.env.PYRAMID_WEB_SITE;
+// The bake the site was made from (CTest gives it), to compare its images with.
+const bake = process.env.PYRAMID_RES_DIR;
 const shots = process.env.PYRAMID_WEB_SHOTS || path.join(site, '..', 'screenshots');
 mkdirSync(shots, {recursive: true});
 
@@ -22,6 +24,8 @@ const phoneLandscape = {width: 844, height: 390, deviceScaleFactor: 2, isMobile:
 const tablet = {width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 const kLevel3 = 555007;
 const kOptionsBack = 555000;
+// What a phone may download before its first table.
+const kFirstTableBytes = 6e6;
 
 let server;
 before(async () => {
@@ -79,6 +83,14 @@ describe('a phone in portrait', () => {
     await player.screenshot(path.join(shots, 'phone-portrait.png'));
   });
 
+  test('the first table is on screen after under 6 MB, the card faces it shows among them and no others', async () => {
+    const fetched = await player.fetchedBeforeFirstTable();
+    const bytes = bytesOf(site, fetched);
+    assert.ok(bytes < kFirstTableBytes, `${(bytes / 1e6).toFixed(2)} MB before the first table:\n${fetched.join('\n')}`);
+    const faces = fetched.filter((name) => /^res\/cards(New|Classic|Traditional|Black)\d+\.(png|webp)$/.test(name));
+    assert.equal(faces.length, 1, 'face sheets fetched: ' + faces.join(' '));
+  });
+
   test('two pairing cards tapped are removed', async () => {
     let pair;
     ({table, pair} = await turnUntilAPair(player, table));
@@ -128,6 +140,43 @@ describe('a phone in portrait', () => {
   });
 });
 
+// Each image's RGBA as the game's textures take them (straight alpha, read
+// back from WebGL), for every image the site serves as WebP: the site's file
+// and the baked PNG; the names of those that differ.
+async function imagesDifferingFromTheBake(page, site, bake) {
+  const index = JSON.parse(readFileSync(path.join(site, 'res-index.json'), 'utf8'));
+  const pairs = Object.entries(index.images).filter(([, image]) => image.file.endsWith('.webp'))
+    .map(([name, image]) => ({served: 'res/' + encodeURI(image.file),
+      png: readFileSync(path.join(bake, name)).toString('base64')}));
+  assert.ok(pairs.length > 0, 'the site serves no WebP image');
+  return page.evaluate(async (pairs) => {
+    const gl = document.createElement('canvas').getContext('webgl');
+    const pixels = async (blob) => {
+      const bitmap = await createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+      const texture = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, texture);
+      gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+      const framebuffer = gl.createFramebuffer();
+      gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+      const rgba = new Uint8Array(bitmap.width * bitmap.height * 4);
+      gl.readPixels(0, 0, bitmap.width, bitmap.height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+      gl.deleteFramebuffer(framebuffer);
+      gl.deleteTexture(texture);
+      bitmap.close();
+      return rgba;
+    };
+    const differing = [];
+    for (const {served, png} of pairs) {
+      const site = await pixels(await (await fetch(served)).blob());
+      const baked = await pixels(new Blob([Uint8Array.from(atob(png), (c) => c.charCodeAt(0))], {type: 'image/png'}));
+      if (site.length !== baked.length || site.some((value, at) => value !== baked[at])) differing.push(served);
+    }
+    return differing;
+  }, pairs);
+}
+
 describe('a returning player', () => {
   let player;
   before(async () => {
@@ -145,18 +194,35 @@ describe('a returning player', () => {
     assert.equal(manifest.orientation, 'any');
   });
 
-  test('the game plays offline after the first visit', async () => {
-    await player.page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
-      navigator.serviceWorker.ready.then(() => true), {timeout: 30000});
-    // The first visit ends with the worker in charge of the page.
-    await player.page.reload({waitUntil: 'load'});
-    const online = await player.waitForTable('the table online', () => true);
-    assert.ok(await player.page.evaluate(() => navigator.serviceWorker.controller !== null));
+  test('every image the site serves shows the pixels baked', async (t) => {
+    if (!bake || !existsSync(path.join(bake, 'cards1024.plist'))) {
+      t.skip('no bake to compare with (PYRAMID_RES_DIR)');
+      return;
+    }
+    assert.deepEqual(await imagesDifferingFromTheBake(player.page, site, bake), []);
+  });
+
+  test('the game plays offline after the first visit, every file of its tier kept', async () => {
+    // The worker keeps what the first table did not show once the page has asked it to.
+    await player.page.waitForFunction(() => pyramidPage.keptOffline !== undefined, {timeout: 60000});
+    assert.equal(await player.page.evaluate(() => pyramidPage.keptOffline), true);
+    const missing = await player.page.evaluate(async () => {
+      const images = pyramidPage.index.images;
+      const names = pyramidPage.index.common.concat(...[...pyramidPage.tiers].map((t) => pyramidPage.index.tiers[t]));
+      const lost = [];
+      for (const name of names) {
+        if (!(await caches.match('res/' + encodeURI(images[name] ? images[name].file : name)))) lost.push(name);
+      }
+      return lost;
+    });
+    assert.deepEqual(missing, []);
+    const online = await player.layoutNow();
     await player.page.setOfflineMode(true);
     player.errors.length = 0;
     await player.page.reload({waitUntil: 'load'});
     const offline = await player.waitForTable('the table offline', () => true);
     assert.equal(offline.places(), online.places());
+    assert.ok(await player.page.evaluate(() => navigator.serviceWorker.controller !== null));
     await player.page.setOfflineMode(false);
     assert.deepEqual(player.errors, []);
   });

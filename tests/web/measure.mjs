@@ -1,5 +1,6 @@
 // Figures of the browser build in headless Chromium on this machine: the
-// site's size (all, and what a phone fetches first), the first table on
+// site's size (all, each tier whole, and what a first visit fetches before
+// its first table and before the tutorial is shown), the first table on
 // screen from navigation, frames and CPU while idle, the frame rate of a
 // drag. Prints one `name: value unit` line each. Not a test: run it on a
 // quiet machine, several times (node measure.mjs SITE_DIR).
@@ -7,7 +8,7 @@ import {readFileSync, readdirSync, statSync} from 'node:fs';
 import path from 'node:path';
 import {setTimeout as sleep} from 'node:timers/promises';
 import {fileURLToPath} from 'node:url';
-import {Player, centre, serveSite} from './PyramidPage.mjs';
+import {Player, bytesOf, centre, serveSite} from './PyramidPage.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web', 'site'));
@@ -25,13 +26,28 @@ function bytesUnder(folder) {
 const mb = (bytes) => (bytes / 1e6).toFixed(2);
 const index = JSON.parse(readFileSync(path.join(site, 'res-index.json'), 'utf8'));
 const shell = ['index.html', 'pyramid-page.js', 'pyramid.js', 'pyramid.wasm', 'manifest.webmanifest', 'res-index.json'];
-const firstDownload = (tier) => shell.concat(index.common.map((n) => 'res/' + n), index.tiers[tier].map((n) => 'res/' + n))
-  .reduce((sum, name) => sum + statSync(path.join(site, name)).size, 0);
+const served = (name) => 'res/' + (index.images && index.images[name] ? index.images[name].file : name);
+const wholeTier = (tier) => bytesOf(site, shell.concat(index.common.map(served), index.tiers[tier].map(served)));
 console.log(`site_total: ${mb(bytesUnder(site))} MB`);
-console.log(`first_download_tier_1024: ${mb(firstDownload('1024'))} MB`);
-console.log(`first_download_tier_2048: ${mb(firstDownload('2048'))} MB`);
+console.log(`tier_1024_whole: ${mb(wholeTier('1024'))} MB`);
+console.log(`tier_2048_whole: ${mb(wholeTier('2048'))} MB`);
 
 const server = await serveSite(site, path.join(here, '..', '..', 'tools', 'web', 'serve.py'));
+// A first visit: what the page fetched before its first table, and before
+// the tutorial it shows next (the page's own requests, the sizes of the files).
+for (const [name, viewport] of [
+  ['phone_1x_tier_1024', {width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true}],
+  ['phone_2x_tier_2048', {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true}],
+]) {
+  const visitor = await Player.launch(server.address, viewport);
+  console.log(`first_table_download_${name}: ${mb(bytesOf(site, await visitor.fetchedBeforeFirstTable()))} MB`);
+  const all = await visitor.page.evaluate(() => [location.href].concat(
+    performance.getEntriesByType('resource').map((entry) => entry.name)));
+  const names = [...new Set(all.filter((a) => a.startsWith(server.address)).map((a) =>
+    decodeURI(a.substring(server.address.length)) || 'index.html'))];
+  console.log(`first_tutorial_download_${name}: ${mb(bytesOf(site, names))} MB`);
+  await visitor.close();
+}
 const ratio = Number(process.env.PYRAMID_MEASURE_RATIO || 3);
 console.log(`device_pixel_ratio: ${ratio}`);
 const phone = {width: 390, height: 844, deviceScaleFactor: ratio, isMobile: true, hasTouch: true};

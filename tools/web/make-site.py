@@ -2,14 +2,22 @@
 """Lays out the browser build's site: the page and its script, the module
 (pyramid.js, pyramid.wasm), the baked resources of the tiers the site serves,
 an index of them by tier (res-index.json, read by the page), the icons and
-the service worker (its cache named after this build's contents)."""
+the service worker (its cache named after this build's contents).
+
+Images: the page fetches each only when the game loads it, or once the first
+table is on screen, so the index carries every image's PNG header (the size
+the game needs at once). Each is served as lossless WebP where that is
+smaller (the same pixels: -exact keeps even those of transparent areas)."""
 import argparse
+import base64
+import concurrent.futures
 import io
 import hashlib
 import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -18,6 +26,10 @@ SERVED_TIERS = {"512": "1024", "1024": "1024", "2048": "2048"}
 TIER_FILE = re.compile(r"(512|1024|2048|4096)(_[A-Z]{2})?\.(png|plist)$")
 PAGES = ["index.html", "pyramid-page.js", "manifest.webmanifest"]
 ICON_SIZES = [64, 128, 256]
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+# The signature and the IHDR chunk (length, type, 13 bytes of size and kind, CRC).
+PNG_HEADER_SIZE = 33
+WEBP_OPTIONS = ["-quiet", "-lossless", "-exact", "-z", "9", "-metadata", "none"]
 
 
 def tier_of(name):
@@ -86,9 +98,76 @@ def subset_font(source, target, characters):
     return True
 
 
+def png_header(path):
+    """The PNG's signature and IHDR chunk, or None for a file that does not
+    start with them (it is then fetched with the files the game starts with)."""
+    with open(path, "rb") as file:
+        header = file.read(PNG_HEADER_SIZE)
+    if len(header) < PNG_HEADER_SIZE or not header.startswith(PNG_SIGNATURE) or header[12:16] != b"IHDR":
+        return None
+    return header
+
+
+class WebpEncoder:
+    """Lossless WebP copies of PNGs (Debian's webp), kept in a cache folder by
+    the PNG's contents so an unchanged image is not encoded again."""
+
+    def __init__(self, cache):
+        self.cwebp = shutil.which("cwebp")
+        # Without a cache folder, a private one for this run.
+        self.scratch = None if cache else tempfile.TemporaryDirectory(prefix="make-site-webp-")
+        self.folder = cache or self.scratch.name
+        os.makedirs(self.folder, exist_ok=True)
+
+    def encode(self, source):
+        """The path of the WebP copy of source, or None when it cannot be had."""
+        if not self.cwebp:
+            return None
+        with open(source, "rb") as file:
+            digest = hashlib.sha256(file.read() + " ".join(WEBP_OPTIONS).encode()).hexdigest()
+        folder = self.folder
+        kept = os.path.join(folder, digest + ".webp")
+        if os.path.isfile(kept) and not os.path.islink(kept):
+            return kept
+        handle, fresh = tempfile.mkstemp(prefix=".webp-", suffix=".webp", dir=folder)
+        os.close(handle)
+        try:
+            run = subprocess.run([self.cwebp, *WEBP_OPTIONS, source, "-o", fresh], capture_output=True, check=False)
+            if run.returncode != 0 or os.path.getsize(fresh) == 0:
+                print(f"make-site.py: {source} kept as PNG (cwebp: {run.stderr.decode(errors='replace').strip()})",
+                      file=sys.stderr)
+                os.unlink(fresh)
+                return None
+            os.replace(fresh, kept)
+        except BaseException:
+            if os.path.exists(fresh):
+                os.unlink(fresh)
+            raise
+        return kept
+
+
 def copy(source, target):
     os.makedirs(os.path.dirname(target), exist_ok=True)
     shutil.copyfile(source, target)
+
+
+def lay_out_images(args, out, names, entries):
+    """Each image as the smaller of its PNG and its WebP copy; entries gets
+    its header (base64) and the file the site serves."""
+    encoder = WebpEncoder(args.image_cache)
+    if not encoder.cwebp:
+        print("make-site.py: images served as PNG (Debian's webp makes them smaller)", file=sys.stderr)
+    sources = [os.path.join(args.res, name) for name in names]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        copies = list(pool.map(encoder.encode, sources))
+    for name, source, webp in zip(names, sources, copies):
+        served = name
+        if webp and os.path.getsize(webp) < os.path.getsize(source):
+            served = name[: -len(".png")] + ".webp"
+            copy(webp, os.path.join(out, "res", served))
+        else:
+            copy(source, os.path.join(out, "res", name))
+        entries[name] = {"header": base64.b64encode(png_header(source)).decode("ascii"), "file": served}
 
 
 def build(args, out):
@@ -100,9 +179,10 @@ def build(args, out):
         icon = os.path.join(args.res, "icons", "hicolor", f"{size}x{size}", "apps", "pyramid.png")
         copy(icon, os.path.join(out, "icons", f"pyramid-{size}.png"))
 
-    index = {"common": [], "tiers": {tier: [] for tier in sorted(set(SERVED_TIERS.values()))}}
+    index = {"common": [], "tiers": {tier: [] for tier in sorted(set(SERVED_TIERS.values()))}, "images": {}}
     characters = kept_characters(args.res)
     whole_fonts = []
+    images = []
     for name in resource_files(args.res):
         tier = tier_of(name)
         if tier is None:
@@ -113,6 +193,9 @@ def build(args, out):
             continue
         source = os.path.join(args.res, name)
         target = os.path.join(out, "res", name)
+        if name.endswith(".png") and png_header(source):
+            images.append(name)
+            continue
         if re.search(r"\.(ttf|ttc|otf)$", name) and subset_font(source, target, characters):
             continue
         if name.startswith("fonts/"):
@@ -121,6 +204,7 @@ def build(args, out):
     if whole_fonts:
         print("make-site.py: fonts served whole (python3-fonttools makes them smaller): " + ", ".join(whole_fonts),
               file=sys.stderr)
+    lay_out_images(args, out, images, index["images"])
     with open(os.path.join(out, "res-index.json"), "w", encoding="utf-8") as file:
         json.dump(index, file, indent=1)
 
@@ -145,6 +229,7 @@ def main():
     parser.add_argument("--res", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--version", default="0")
+    parser.add_argument("--image-cache", help="folder keeping the WebP copies between builds")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.res, "cards1024.plist")):
         sys.exit(f"make-site.py: no baked resources in {args.res!r} (build the native bake first)")

@@ -18,6 +18,7 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         ".mp3": "audio/mpeg",
         ".ttf": "font/ttf",
         ".ttc": "font/collection",
+        ".webp": "image/webp",
     }
 
     def end_headers(self):

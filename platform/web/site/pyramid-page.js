@@ -1,5 +1,8 @@
 // The page around the game: fetches the resources of the screen's tier and
-// the game's fonts, starts the module, and turns the browser's events into
+// the game's fonts (the images only when the game loads them: until then each
+// is its PNG header, which gives the texture's size), starts the module,
+// shows the first table once its images are in (and asks the service worker
+// to keep the rest of the tier then), and turns the browser's events into
 // the game's: pointers and touches as touches, keys (Escape is back), the
 // canvas's size at the device's pixel ratio (a turn of the phone is a
 // resize), visibility as background and foreground. The game's loop runs on
@@ -16,6 +19,7 @@
   const page = {
     index: null,
     tiers: new Set(),
+    tierLoads: new Map(),
     running: false,
     framePending: false,
     timer: 0,
@@ -24,12 +28,16 @@
     audioUnlocked: false,
     size: {width: 0, height: 0, ratio: 1},
     resizing: null,
+    // Images by their path in /res: the site's address, and the bytes once fetched.
+    imageAddresses: new Map(),
+    imageBytes: new Map(),
+    firstTable: false,
     // What the last turn said: seconds to the next, negative while idle.
     nextTurnSeconds: -1,
   };
   // Nothing moves now and nothing is due within a second (the game only
   // waits for the player): what tests wait for before reading the table.
-  page.settled = () => page.running && !page.framePending && !(Module.pyramidImagesPending > 0) &&
+  page.settled = () => page.running && page.firstTable && !page.framePending && !(Module.pyramidImagesPending > 0) &&
     (page.nextTurnSeconds < 0 || page.nextTurnSeconds >= 1);
   window.pyramidPage = page;
 
@@ -39,6 +47,7 @@
     printErr: (text) => console.warn(text),
     pyramidOpened: [],
     pyramidFiles: [],
+    pyramidImageBytes: (path) => imageBytes(path),
     pyramidImageDecoded: () => {
       if (!page.running) return;
       Module._pyramid_web_expose();
@@ -46,7 +55,6 @@
     },
     pyramidLaunched: () => {
       page.running = true;
-      status.hidden = true;
       listen();
       requestFrame();
     },
@@ -82,8 +90,59 @@
     return new Uint8Array(await response.arrayBuffer());
   }
 
+  // The files for /res: an image is its header until the game loads it.
   async function fetchFiles(names) {
-    return Promise.all(names.map(async (name) => ['/res/' + name, await fetchBytes('res/' + encodeURI(name))]));
+    const images = page.index.images || {};
+    return Promise.all(names.map(async (name) => {
+      const path = '/res/' + name;
+      if (!images[name]) return [path, await fetchBytes('res/' + encodeURI(name))];
+      page.imageAddresses.set(path, 'res/' + encodeURI(images[name].file));
+      return [path, Uint8Array.from(atob(images[name].header), (c) => c.charCodeAt(0))];
+    }));
+  }
+
+  // A promise of an image's whole file (PNG or WebP), fetched the first time
+  // it is asked for; null for a file that is whole in /res.
+  function imageBytes(path) {
+    const address = page.imageAddresses.get(path);
+    if (!address) return null;
+    if (!page.imageBytes.has(path)) {
+      const bytes = fetchBytes(address);
+      bytes.catch(() => page.imageBytes.delete(path));
+      page.imageBytes.set(path, bytes);
+    }
+    return page.imageBytes.get(path);
+  }
+
+  // Every file of the tiers played, for the service worker to keep: the
+  // next visit then plays offline, whatever this one has shown.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    const images = page.index.images || {};
+    const files = [];
+    for (const name of page.index.common.concat(...[...page.tiers].map((tier) => page.index.tiers[tier] || []))) {
+      files.push('res/' + encodeURI(images[name] ? images[name].file : name));
+    }
+    navigator.serviceWorker.ready.then((registration) => {
+      const reply = new MessageChannel();
+      reply.port1.onmessage = (event) => {
+        page.keptOffline = event.data && event.data.kept;
+      };
+      registration.active.postMessage({keep: files}, [reply.port2]);
+    });
+  }
+
+  // The first table with its images in: the page shows it and asks the
+  // service worker for the rest of the tier.
+  function checkFirstTable() {
+    if (page.firstTable || !page.running || page.loopTurns === 0 || Module.pyramidImagesPending > 0) return;
+    page.firstTable = true;
+    performance.mark('pyramid-first-table');
+    status.hidden = true;
+    canvas.style.visibility = 'visible';
+    Module._pyramid_web_expose();
+    requestFrame();
+    keepOffline();
   }
 
   // Each font file as a web font of its own family ("pyramid Lato-Bold").
@@ -98,9 +157,17 @@
     );
   }
 
+  // The files of a tier, fetched once (the resize events of one turn come
+  // together); none for a tier already here.
   async function loadTier(tier) {
     if (page.tiers.has(tier)) return [];
-    const files = await fetchFiles(page.index.tiers[tier] || []);
+    if (!page.tierLoads.has(tier)) {
+      const loading = fetchFiles(page.index.tiers[tier] || []);
+      loading.catch(() => page.tierLoads.delete(tier));
+      page.tierLoads.set(tier, loading);
+    }
+    const files = await page.tierLoads.get(tier);
+    if (page.tiers.has(tier)) return [];
     page.tiers.add(tier);
     return files;
   }
@@ -138,6 +205,7 @@
     page.loopTurns++;
     const next = Module._pyramid_web_frame();
     page.nextTurnSeconds = next;
+    checkFirstTable();
     if (next < 0) return;
     if (next <= 0.017) {
       requestFrame();
@@ -232,6 +300,7 @@
       const ticket = (page.resizing = {});
       const files = await loadTier(tier);
       Module.pyramidAddFiles(files);
+      if (page.firstTable) keepOffline();
       if (page.resizing !== ticket) return;
     }
     applySize(measure());
