@@ -14,16 +14,8 @@
 namespace {
 
 using tabletest::TableFixture;
+using tabletest::smallGame;
 using testsupport::TableLayout;
-
-// Base row only: two pairs (5+8, 6+7), a lone king and 4+9; a queen in the
-// stock for the ace at the apex.
-TableLayout smallGame() {
-  TableLayout layout;
-  layout.pyramid = {{0, "AH"}, {21, "5S"}, {22, "8H"}, {23, "6C"}, {24, "7D"}, {25, "KS"}, {26, "4H"}, {27, "9C"}};
-  layout.stock = {"QD"};
-  return layout;
-}
 
 // A full row under a covered apex: the apex card 3S is covered by 1 and 2.
 TableLayout coveredApex() {

@@ -23,16 +23,8 @@ namespace {
 
 using engine::KeyCode;
 using tabletest::TableFixture;
+using tabletest::smallGame;
 using testsupport::TableLayout;
-
-// Base row only: two pairs (5+8, 6+7), a lone king and 4+9; a queen in the
-// stock for the ace at the apex.
-TableLayout smallGame() {
-  TableLayout layout;
-  layout.pyramid = {{0, "AH"}, {21, "5S"}, {22, "8H"}, {23, "6C"}, {24, "7D"}, {25, "KS"}, {26, "4H"}, {27, "9C"}};
-  layout.stock = {"QD"};
-  return layout;
-}
 
 engine::Vec2 centreOf(const engine::Rect& r) { return {r.midX(), r.midY()}; }
 
@@ -257,8 +249,10 @@ TEST(KeyFocus, ArrowsFollowTheTablesGeometryAndReachEveryPlaceAtEveryShape) {
                 const engine::Vec2 c = centreOf(table->msPlaceRect(other));
                 const bool sameRow = std::fabs(c.y - a.y) < 1.0f;
                 const float way = (c.x - a.x) * arrow.dx;
-                if (sameRow && way > 0.5f) EXPECT_LE((b.x - a.x) * arrow.dx, way + 0.5f) << from << " skips " << other;
-                if (sameRow && way > 0.5f) EXPECT_LT(std::fabs(b.y - a.y), 1.0f) << from << " leaves its row for " << to;
+                if (sameRow && way > 0.5f) {
+                  EXPECT_LE((b.x - a.x) * arrow.dx, way + 0.5f) << from << " skips " << other;
+                  EXPECT_LT(std::fabs(b.y - a.y), 1.0f) << from << " leaves its row for " << to;
+                }
               }
             }
             if (reached.insert(to).second) todo.push_back(to);

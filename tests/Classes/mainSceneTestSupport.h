@@ -25,6 +25,15 @@
 
 namespace tabletest {
 
+// Base row only: two pairs (5+8, 6+7), a lone king and 4+9; a queen in the
+// stock for the ace at the apex.
+inline testsupport::TableLayout smallGame() {
+  testsupport::TableLayout layout;
+  layout.pyramid = {{0, "AH"}, {21, "5S"}, {22, "8H"}, {23, "6C"}, {24, "7D"}, {25, "KS"}, {26, "4H"}, {27, "9C"}};
+  layout.stock = {"QD"};
+  return layout;
+}
+
 // The table with a clock the test moves.
 class TestTable : public mainScene {
  public:
