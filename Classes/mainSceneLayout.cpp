@@ -25,6 +25,10 @@ namespace {
 constexpr const char* kSourceFile = "mainSceneLayout.cpp";
 constexpr engine::Color4B kRecordColour{255, 255, 0, 255};
 constexpr float kMoveElementsDelay = 0.1f;
+// The longest screen (19.5:9) whose longer side sizes the cards and scores.
+constexpr float kWidestSizingRatio = 2.17f;
+// The squarest screen whose shorter side sizes the cards (4:3).
+constexpr float kSquarestSizingRatio = 4.0f / 3.0f;
 constexpr float kPileSpacing = 0.03f;  // of the screen height, between the pile cards
 constexpr float kTopButtonHeight = 0.15f * 1.143f;
 constexpr float kGamesButtonWidth = 0.1156f;
@@ -443,10 +447,13 @@ void mainScene::msDoLayoutAuxCalulateCardSize43() {
   const float ws = screenWidth();
   const float hs = screenHeight();
   if (isLandscape()) {
-    const float w = 0.125f * hs;
+    // Squarer than 4:3, the cards are sized as on a 4:3 screen of this width.
+    const float w = 0.125f * std::min(hs, ws / kSquarestSizingRatio);
     setCardMetrics(*this, w, 1.2f, 0.7f, 0.06f * hs, 0.12f * w);
   } else {
-    setCardMetrics(*this, 0.8f * ws / 7.0f, 1.6f, 0.5f, 0.12f * hs, 0.02f * ws);
+    // Squarer than 4:3, the cards are sized as on a 4:3 screen of this height.
+    const float sizingWidth = std::min(ws, hs / kSquarestSizingRatio);
+    setCardMetrics(*this, 0.8f * sizingWidth / 7.0f, 1.6f, 0.5f, 0.12f * hs, 0.02f * sizingWidth);
   }
   msUpdateCardsBacks();
 }
@@ -480,7 +487,8 @@ void mainScene::msDoLayoutAuxCalulateCardSize21() {
   const float ws = screenWidth();
   const float hs = screenHeight();
   if (isLandscape()) {
-    const float safeMaxX = vkLib::varScreenSafeArea.maxX();
+    // Wider than a tall phone's screen, the cards are sized by the height.
+    const float safeMaxX = std::min(vkLib::varScreenSafeArea.maxX(), kWidestSizingRatio * hs);
     const float w = 0.07f * safeMaxX;
     setCardMetrics(*this, w, 1.2f, 0.6f, 0.01f * safeMaxX, 0.175f * w);
   } else {
@@ -524,7 +532,8 @@ void mainScene::msDoLayout43() {
     msDoPyramidLayout(kPyramidStyleBesidePiles);
     placePileColumn(*this, standardPileColumnX(*this));
     placeTopButtonsInRow(*this, 0.8f);
-    placeLandscapeToolbar(*this, 0.08f * hs, slot(*this, 0).origin.x + varCardSize.width / 2.0f, 0.08f * hs);
+    const float toolbarHeight = 0.08f * std::min(hs, ws / kSquarestSizingRatio);
+    placeLandscapeToolbar(*this, toolbarHeight, slot(*this, 0).origin.x + varCardSize.width / 2.0f, 0.08f * hs);
     placeStandardScoreColumn(*this, {hs, 0.14f * ws, {0.14f * ws, 0.0445f * ws}, {0.14f * ws, 0.02225f * ws},
                                      0.03f * hs, 0.005f * hs, 0.03f * hs, 0.02f * ws});
     placeLandscapeGainLabel(*this);
@@ -597,7 +606,8 @@ void mainScene::msDoLayout21() {
     const float h = 0.105f * hs;
     placeLandscapeToolbar(*this, h, ws / 2.0f, safe.minY() + h / 2.0f);
     const float ys = safe.maxY();
-    const ScoreColumn column{ys,         0.14f * ws, {0.14f * ws, 0.0445f * ws}, {0.14f * ws, 0.0445f * ws / 2.3f},
+    const float wc = std::min(ws, kWidestSizingRatio * hs);
+    const ScoreColumn column{ys,         0.14f * wc, {0.14f * wc, 0.0445f * wc}, {0.14f * wc, 0.0445f * wc / 2.3f},
                              0.03f * ys, 0.0f,       0.03f * ys,                 0.02f * safe.maxX()};
     const float badgeY = column.top - column.badge / 2.0f;
     placeScoreColumn(
@@ -610,9 +620,11 @@ void mainScene::msDoLayout21() {
     placePilesUnderBaseRow(*this, 0.145f);
     placeTopButtonsWidePortrait(*this);
     placePortraitToolbar(*this, safe.minY());
-    const float b = 0.14f * ys;
-    placeStandardScoreColumn(*this, {hs, b, {0.14f * ys, 0.0445f * ys}, {0.14f * ys, 0.0445f * ys / 2.3f}, 0.02f * ys,
-                                     0.005f * hs, 0.02f * ys, 0.04f * ws},
+    // Taller than a tall phone, the score column keeps that phone's size.
+    const float yc = std::min(ys, kWidestSizingRatio * ws);
+    const float b = 0.14f * yc;
+    placeStandardScoreColumn(*this, {hs, b, {0.14f * yc, 0.0445f * yc}, {0.14f * yc, 0.0445f * yc / 2.3f}, 0.02f * yc,
+                                     0.005f * hs, 0.02f * yc, 0.04f * ws},
                              0.09f * b);
     placeGainLabel(*this, engine::Vec2(0.5f * safe.maxX(), 0.95f * ys));
   }

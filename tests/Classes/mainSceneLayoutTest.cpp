@@ -77,6 +77,18 @@ const LayoutCase kCases[] = {
     {1080, 2340, 2, {138.857f, 222.171f}, {470.571f, 1649.829f}, {21.600f, 716.709f}, {919.543f, 716.709f}, {21.600f, 339.300f}, {320.914f, 339.300f}, {470.571f, 339.300f}, {259.200f, 155.520f}, {280.800f, 0.000f}, {799.200f, 0.000f}, {129.600f, 2154.834f}, {945.684f, 2176.200f}, 327.600f, {1036.800f, 1815.770f}, {1036.800f, 1425.740f}, {540.000f, 2223.000f}, {197.871f, 1649.829f}},
 };
 
+// Screens beyond the four shapes (ultra-wide monitors, tall phones, a window
+// dragged long), checked only for keeping everything on screen and apart.
+const LayoutCase kFarShapes[] = {{2560, 1080, 1}, {3440, 1440, 2}, {1800, 600, 1},  {1080, 2560, 1},
+                                 {1080, 2560, 2}, {600, 1800, 1},  {1000, 1000, 1}, {1000, 1000, 2},
+                                 {900, 1000, 1},  {1050, 1000, 1}, {1100, 1000, 2}, {1300, 1000, 2}};
+
+std::vector<LayoutCase> everyShape() {
+  std::vector<LayoutCase> shapes(std::begin(kCases), std::end(kCases));
+  shapes.insert(shapes.end(), std::begin(kFarShapes), std::end(kFarShapes));
+  return shapes;
+}
+
 std::string nameOf(const LayoutCase& c) {
   return std::to_string(c.width) + "x" + std::to_string(c.height) + " org " + std::to_string(c.organizacao);
 }
@@ -243,7 +255,7 @@ std::string describe(const engine::Rect& r) {
 
 TEST_F(TableLayout, NothingLeavesTheScreen) {
   ASSERT_TRUE(complete());
-  for (const LayoutCase& c : kCases) {
+  for (const LayoutCase& c : everyShape()) {
     SCOPED_TRACE(nameOf(c));
     layOut(c);
     for (int k = 0; k < mainScene::kSlotCount; ++k) {
@@ -283,7 +295,7 @@ bool overlap(const engine::Rect& a, const engine::Rect& b) {
 
 TEST_F(TableLayout, ButtonsPilesCardsAndScoresKeepClearOfEachOther) {
   ASSERT_TRUE(complete());
-  for (const LayoutCase& c : kCases) {
+  for (const LayoutCase& c : everyShape()) {
     SCOPED_TRACE(nameOf(c));
     layOut(c);
     // Named boxes; the pyramid's cards overlap only one another.
