@@ -172,12 +172,29 @@
     return files;
   }
 
+  // One pixel of lossless WebP: the site's images need a browser that reads it.
+  const webpProbe = 'UklGRh4AAABXRUJQVlA4TBEAAAAvAAAAEAdQkEIUpoCBiOh/AAA=';
+  async function readsWebp() {
+    try {
+      const bytes = Uint8Array.from(atob(webpProbe), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/webp'}));
+      return bitmap.width === 1;
+    } catch (error) {
+      return false;
+    }
+  }
+
   async function start() {
     if ('serviceWorker' in navigator && window.isSecureContext) {
       navigator.serviceWorker.register('sw.js').catch((error) => console.warn('pyramid: no offline copy: ' + error));
     }
     applySize(measure());
     page.index = await (await fetch('res-index.json')).json();
+    const servesWebp = Object.values(page.index.images || {}).some((image) => image.file.endsWith('.webp'));
+    if (servesWebp && !(await readsWebp())) {
+      fail('This browser cannot show the game\'s pictures (WebP images): a newer browser plays Pyramid.');
+      return;
+    }
     const [common, tierFiles] = await Promise.all([
       fetchFiles(page.index.common),
       loadTier(tierFor(page.size.width, page.size.height)),
