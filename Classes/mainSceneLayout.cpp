@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace {
@@ -261,26 +263,79 @@ void setFontSize(vwLabel& label, float size) {
   label.setTTFConfig(config);
 }
 
-// The two captions at one size (the largest both fit), the values and
-// records at least that size (as far as their width allows): the value rows
-// grow to hold them, so the numbers read as well as their captions.
-ScoreColumn fitScoreFonts(mainScene& scene, ScoreColumn c) {
+// A caption's text on one line, and split in two at the space nearest its
+// middle (none without a space).
+std::string captionOnOneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+std::optional<std::string> captionOnTwoLines(const std::string& line) {
+  const size_t middle = line.size() / 2;
+  size_t best = std::string::npos;
+  for (size_t at = line.find(' '); at != std::string::npos; at = line.find(' ', at + 1)) {
+    const auto distance = [middle](size_t i) { return i > middle ? i - middle : middle - i; };
+    if (best == std::string::npos || distance(at) < distance(best)) best = at;
+  }
+  if (best == std::string::npos) return std::nullopt;
+  std::string text = line;
+  text[best] = '\n';
+  return text;
+}
+
+using CaptionWidths = std::array<float, 2>;  // total, game
+
+// Two lines of caption get a box this much taller than one, and grow to at
+// most this many times the values' size; they are worth it when they make
+// the captions that much larger.
+constexpr float kWrappedCaptionHeight = 1.5f;
+constexpr float kWorthWrapping = 1.25f;
+
+// The largest size both captions fit their boxes at, each in the given form
+// (one line, or two where it has a space).
+float fitCaptions(const std::array<vwLabel*, 2>& captions, const CaptionWidths& widths, float height, bool wrapped) {
+  float size = 0.0f;
+  for (size_t k = 0; k < captions.size(); ++k) {
+    if (!captions[k]) continue;
+    const std::string line = captionOnOneLine(captions[k]->string());
+    const std::optional<std::string> twoLines = wrapped ? captionOnTwoLines(line) : std::nullopt;
+    captions[k]->setString(twoLines ? *twoLines : line);
+    captions[k]->setMaxFontFit(engine::Size(widths[k], twoLines ? kWrappedCaptionHeight * height : height));
+    const float fitted = captions[k]->ttfConfig().fontSize;
+    size = size == 0.0f ? fitted : std::min(size, fitted);
+  }
+  return size;
+}
+
+// The two captions at one size, the largest both fit on one line; where the
+// column's width holds that down (below the values' size, or well below what
+// two lines reach), both wrap onto two lines (up to a size in proportion to
+// the values). The values and records are at
+// least the captions' size (as far as their width allows): the rows grow to
+// hold them, so the numbers read as well as their captions.
+ScoreColumn fitScoreFonts(mainScene& scene, ScoreColumn c, const CaptionWidths& widths) {
   const std::array<vwLabel*, 2> captions{scene.totalPointsCaption, scene.gamePointsCaption};
   const std::array<vwLabel*, 4> values{scene.totalPointsLabel, scene.levelRecordLabel, scene.gamePointsLabel,
                                        scene.gameRecordLabel};
-  float captionSize = 0.0f;
-  for (vwLabel* caption : captions) {
-    if (!caption) continue;
-    caption->setMaxFontFit(c.caption);
-    const float size = caption->ttfConfig().fontSize;
-    captionSize = captionSize == 0.0f ? size : std::min(captionSize, size);
-  }
-  for (vwLabel* caption : captions)
-    if (caption && captionSize > 0.0f) setFontSize(*caption, captionSize);
+  float valueSize = 0.0f;
   for (vwLabel* value : values) {
     if (!value) continue;
     value->setMaxFontFit(c.value);
-    if (value->ttfConfig().fontSize >= captionSize) continue;
+    const float size = value->ttfConfig().fontSize;
+    valueSize = valueSize == 0.0f ? size : std::min(valueSize, size);
+  }
+  const float oneLine = fitCaptions(captions, widths, c.caption.height, false);
+  const float twoLines =
+      std::min(fitCaptions(captions, widths, c.caption.height, true), std::floor(kWrappedCaptionHeight * valueSize));
+  const bool wrap = twoLines >= kWorthWrapping * oneLine || (oneLine < valueSize && twoLines > oneLine);
+  const float captionSize = wrap ? twoLines : fitCaptions(captions, widths, c.caption.height, false);
+  for (vwLabel* caption : captions) {
+    if (!caption || captionSize <= 0.0f) continue;
+    setFontSize(*caption, captionSize);
+    c.caption.height = std::max(c.caption.height, caption->contentSize().height);  // rows make room for two lines
+  }
+  for (vwLabel* value : values) {
+    if (!value || value->ttfConfig().fontSize >= captionSize) continue;
     value->setMaxFontFit(engine::Size(c.value.width, c.caption.height));
     if (value->ttfConfig().fontSize > captionSize) setFontSize(*value, captionSize);
     c.value.height = std::max(c.value.height, value->boundingBox().size.height);
@@ -290,14 +345,55 @@ ScoreColumn fitScoreFonts(mainScene& scene, ScoreColumn c) {
 
 using ScoreRowsOf = std::function<ScoreRows(const ScoreColumn&)>;
 
+// The width a caption starting at the column's edge x (growing inwards)
+// has between bottom and top before the pyramid's cards, short of a gap.
+float roomBesidePyramid(const mainScene& scene, float x, bool left, float bottom, float top, float width, float gap) {
+  for (const engine::Rect& card : scene.pyramidRects) {
+    if (card.size.width <= 0.0f || card.minY() >= top || card.maxY() <= bottom) continue;
+    const float room = left ? x - card.maxX() : card.minX() - x;
+    if (room > 0.0f) width = std::min(width, room - gap);
+  }
+  return std::max(width, 1.0f);
+}
+
+// The fonts fitted with the captions kept clear of the pyramid at the rows
+// they land on (a caption that wraps moves the rows below it).
+ScoreColumn fitScoreColumn(mainScene& scene, const ScoreColumn& column, const ScoreRowsOf& rowsOf, float x,
+                           bool left) {
+  const std::array<vwLabel*, 2> captions{scene.totalPointsCaption, scene.gamePointsCaption};
+  const std::array<size_t, 2> captionRows{0, 3};
+  CaptionWidths widths{column.caption.width, column.caption.width};
+  constexpr int kPasses = 3;
+  ScoreColumn fitted = column;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    fitted = fitScoreFonts(scene, column, widths);
+    if (pass + 1 == kPasses) break;
+    const ScoreRows rows = rowsOf(fitted);
+    bool narrowed = false;
+    for (size_t k = 0; k < captions.size(); ++k) {
+      if (!captions[k]) continue;
+      const float half = captions[k]->contentSize().height / 2.0f;
+      const float y = rows[captionRows[k]];
+      const float room = roomBesidePyramid(scene, x, left, y - half, y + half, widths[k], 0.5f * column.margin);
+      if (room < widths[k]) {
+        widths[k] = room;
+        narrowed = true;
+      }
+    }
+    if (!narrowed) break;
+  }
+  return fitted;
+}
+
 // leftEdge and rightEdge bound the column's side of the screen; badgeShift
 // moves the left-handed badge outwards.
 void placeScoreColumn(mainScene& scene, const ScoreColumn& column, const ScoreRowsOf& rowsOf, float badgeY,
                       float leftEdge, float rightEdge, float badgeShift) {
   fitBadge(scene, column.badge);
-  const ScoreColumn c = fitScoreFonts(scene, column);
-  const ScoreRows rows = rowsOf(c);
   const bool left = isLeftHanded(scene);
+  const float x = left ? rightEdge - column.margin : leftEdge + column.margin;
+  const ScoreColumn c = fitScoreColumn(scene, column, rowsOf, x, left);
+  const ScoreRows rows = rowsOf(c);
   if (scene.badgeSprite) {
     scene.badgeSprite->setPosition(left ? rightEdge - c.badge / 2.0f + badgeShift : leftEdge + c.badge / 2.0f,
                                    badgeY);

@@ -63,10 +63,10 @@ const LayoutCase kCases[] = {
     {1024, 768, 2, {96.000f, 115.200f}, {517.760f, 606.720f}, {195.200f, 122.880f}, {840.320f, 122.880f}, {11.520f, 122.880f}, {11.520f, 261.120f}, {11.520f, 399.360f}, {203.981f, 61.440f}, {463.770f, 61.440f}, {871.731f, 61.440f}, {55.992f, 662.661f}, {952.320f, 696.320f}, 143.360f, {1003.520f, 537.192f}, {1003.520f, 367.064f}, {815.360f, 526.080f}, {247.360f, 526.080f}},
     {768, 1024, 1, {87.771f, 140.434f}, {340.114f, 760.686f}, {30.720f, 339.383f}, {649.509f, 339.383f}, {649.509f, 156.672f}, {443.246f, 156.672f}, {340.114f, 156.672f}, {184.320f, 110.592f}, {384.000f, 23.040f}, {15.360f, 23.040f}, {717.128f, 918.661f}, {71.680f, 952.320f}, 143.360f, {15.360f, 794.472f}, {15.360f, 623.064f}, {195.291f, 788.773f}, {623.726f, 788.773f}},
     {768, 1024, 2, {87.771f, 140.434f}, {340.114f, 760.686f}, {30.720f, 339.383f}, {649.509f, 339.383f}, {30.720f, 156.672f}, {236.983f, 156.672f}, {340.114f, 156.672f}, {184.320f, 110.592f}, {199.680f, 23.040f}, {568.320f, 23.040f}, {50.872f, 918.661f}, {696.320f, 952.320f}, 143.360f, {752.640f, 794.472f}, {752.640f, 623.064f}, {572.709f, 788.773f}, {144.274f, 788.773f}},
-    {1440, 960, 1, {134.400f, 161.280f}, {652.800f, 779.520f}, {209.280f, 150.528f}, {1096.320f, 150.528f}, {1292.160f, 150.528f}, {1292.160f, 340.608f}, {1292.160f, 530.688f}, {286.848f, 86.400f}, {863.424f, 62.400f}, {289.728f, 62.400f}, {1355.712f, 795.408f}, {129.600f, 830.400f}, 259.200f, {28.800f, 552.788f}, {28.800f, 257.276f}, {377.280f, 682.752f}, {1113.600f, 682.752f}},
-    {1440, 960, 2, {134.400f, 161.280f}, {652.800f, 779.520f}, {209.280f, 150.528f}, {1096.320f, 150.528f}, {13.440f, 150.528f}, {13.440f, 340.608f}, {13.440f, 530.688f}, {286.848f, 86.400f}, {576.576f, 62.400f}, {1150.272f, 62.400f}, {84.288f, 795.408f}, {1310.400f, 830.400f}, 259.200f, {1411.200f, 552.788f}, {1411.200f, 257.276f}, {1062.720f, 682.752f}, {312.960f, 682.752f}},
-    {960, 1440, 1, {123.429f, 197.486f}, {418.286f, 1040.914f}, {12.000f, 448.457f}, {824.571f, 448.457f}, {824.571f, 208.800f}, {553.714f, 208.800f}, {418.286f, 208.800f}, {230.400f, 138.240f}, {480.000f, 0.000f}, {19.200f, 0.000f}, {885.312f, 1275.408f}, {129.600f, 1310.400f}, 259.200f, {19.200f, 1071.204f}, {19.200f, 805.308f}, {726.171f, 1179.154f}, {784.714f, 1080.411f}},
-    {960, 1440, 2, {123.429f, 197.486f}, {418.286f, 1040.914f}, {12.000f, 448.457f}, {824.571f, 448.457f}, {12.000f, 208.800f}, {282.857f, 208.800f}, {418.286f, 208.800f}, {230.400f, 138.240f}, {249.600f, 0.000f}, {710.400f, 0.000f}, {74.688f, 1275.408f}, {830.400f, 1310.400f}, 259.200f, {940.800f, 1071.204f}, {940.800f, 805.308f}, {233.829f, 1179.154f}, {175.286f, 1080.411f}},
+    {1440, 960, 1, {134.400f, 161.280f}, {652.800f, 779.520f}, {209.280f, 150.528f}, {1096.320f, 150.528f}, {1292.160f, 150.528f}, {1292.160f, 340.608f}, {1292.160f, 530.688f}, {286.848f, 86.400f}, {863.424f, 62.400f}, {289.728f, 62.400f}, {1355.712f, 795.408f}, {129.600f, 830.400f}, 259.200f, {28.800f, 556.788f}, {28.800f, 285.276f}, {377.280f, 682.752f}, {1113.600f, 682.752f}},
+    {1440, 960, 2, {134.400f, 161.280f}, {652.800f, 779.520f}, {209.280f, 150.528f}, {1096.320f, 150.528f}, {13.440f, 150.528f}, {13.440f, 340.608f}, {13.440f, 530.688f}, {286.848f, 86.400f}, {576.576f, 62.400f}, {1150.272f, 62.400f}, {84.288f, 795.408f}, {1310.400f, 830.400f}, 259.200f, {1411.200f, 556.788f}, {1411.200f, 285.276f}, {1062.720f, 682.752f}, {312.960f, 682.752f}},
+    {960, 1440, 1, {123.429f, 197.486f}, {418.286f, 1040.914f}, {12.000f, 448.457f}, {824.571f, 448.457f}, {824.571f, 208.800f}, {553.714f, 208.800f}, {418.286f, 208.800f}, {230.400f, 138.240f}, {480.000f, 0.000f}, {19.200f, 0.000f}, {885.312f, 1275.408f}, {129.600f, 1310.400f}, 259.200f, {19.200f, 1077.204f}, {19.200f, 847.308f}, {726.171f, 1179.154f}, {784.714f, 1080.411f}},
+    {960, 1440, 2, {123.429f, 197.486f}, {418.286f, 1040.914f}, {12.000f, 448.457f}, {824.571f, 448.457f}, {12.000f, 208.800f}, {282.857f, 208.800f}, {418.286f, 208.800f}, {230.400f, 138.240f}, {249.600f, 0.000f}, {710.400f, 0.000f}, {74.688f, 1275.408f}, {830.400f, 1310.400f}, 259.200f, {940.800f, 1077.204f}, {940.800f, 847.308f}, {233.829f, 1179.154f}, {175.286f, 1080.411f}},
     {1920, 1080, 1, {163.200f, 195.840f}, {878.400f, 873.360f}, {303.120f, 168.336f}, {1453.680f, 168.336f}, {1728.240f, 168.336f}, {1728.240f, 396.576f}, {1728.240f, 624.816f}, {376.488f, 113.400f}, {1148.244f, 78.300f}, {395.268f, 78.300f}, {1819.176f, 894.834f}, {134.400f, 945.600f}, 268.800f, {38.400f, 655.060f}, {38.400f, 339.820f}, {513.240f, 775.440f}, {1480.800f, 775.440f}},
     {1920, 1080, 2, {163.200f, 195.840f}, {878.400f, 873.360f}, {303.120f, 168.336f}, {1453.680f, 168.336f}, {28.560f, 168.336f}, {28.560f, 396.576f}, {28.560f, 624.816f}, {376.488f, 113.400f}, {771.756f, 78.300f}, {1524.732f, 78.300f}, {100.824f, 894.834f}, {1785.600f, 945.600f}, 268.800f, {1881.600f, 655.060f}, {1881.600f, 339.820f}, {1406.760f, 775.440f}, {410.640f, 775.440f}},
     {1080, 1920, 1, {129.600f, 207.360f}, {475.200f, 1328.640f}, {21.600f, 582.144f}, {928.800f, 582.144f}, {928.800f, 249.600f}, {626.400f, 249.600f}, {475.200f, 249.600f}, {259.200f, 155.520f}, {540.000f, 0.000f}, {21.600f, 0.000f}, {995.976f, 1734.834f}, {134.400f, 1785.600f}, 268.800f, {21.600f, 1490.260f}, {21.600f, 1172.620f}, {263.520f, 1349.376f}, {880.200f, 1349.376f}},
@@ -309,11 +309,14 @@ TEST_F(TableLayout, ButtonsPilesCardsAndScoresKeepClearOfEachOther) {
     boxes.emplace_back("waste 1", table_->waste1Rect);
     boxes.emplace_back("waste 2", table_->waste2Rect);
     boxes.emplace_back("badge", table_->badgeSprite->boundingBox());
+    // The captions are narrowed (or wrapped) short of the pyramid; the
+    // numbers under them are held clear of the widgets only.
+    for (vwLabel* caption : {table_->totalPointsCaption, table_->gamePointsCaption})
+      boxes.emplace_back("caption " + caption->string(), caption->boundingBox());
     const size_t clearOfCards = boxes.size();
-    // A label's box holds its line's leading too, so only the widgets above
-    // are held clear of the cards (on 3:2 landscape the second caption's box
-    // reaches the corner of the row-5 end card, its glyphs 6 points clear).
-    for (vwLabel* label : scoreLabels()) boxes.emplace_back("label " + label->string(), label->boundingBox());
+    for (vwLabel* label : {table_->totalPointsLabel, table_->levelRecordLabel, table_->gamePointsLabel,
+                           table_->gameRecordLabel})
+      boxes.emplace_back("label " + label->string(), label->boundingBox());
     for (size_t i = 0; i < boxes.size(); ++i) {
       for (size_t j = i + 1; j < boxes.size(); ++j) {
         EXPECT_FALSE(overlap(boxes[i].second, boxes[j].second))
@@ -328,14 +331,17 @@ TEST_F(TableLayout, ButtonsPilesCardsAndScoresKeepClearOfEachOther) {
   }
 }
 
-TEST_F(TableLayout, TheScoreColumnHasOneCaptionSizeAndValuesAtLeastAsLarge) {
+TEST_F(TableLayout, TheScoreColumnHasOneCaptionSizeInEitherLanguageAndValuesAtLeastAsLarge) {
   ASSERT_TRUE(complete());
   const std::pair<const char*, const char*> languages[] = {{"Total points", "Game points"},
                                                           {"Pontos acumulados", "Pontos da partida"}};
+  std::vector<float> englishSizes;
   for (const auto& [total, game] : languages) {
+    const bool english = englishSizes.empty();
     table_->totalPointsCaption->setString(total);
     table_->gamePointsCaption->setString(game);
-    for (const LayoutCase& c : kCases) {
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+      const LayoutCase& c = kCases[i];
       SCOPED_TRACE(nameOf(c) + " " + total);
       layOut(c);
       // The numbers of a game in play, then the layout that follows every change of screen.
@@ -350,6 +356,17 @@ TEST_F(TableLayout, TheScoreColumnHasOneCaptionSizeAndValuesAtLeastAsLarge) {
                                    table_->gameRecordLabel})
         // A five-digit record may need a point less where its box is narrower than the captions'.
         EXPECT_GE(value->ttfConfig().fontSize, 0.95f * caption) << value->string();
+      // The longer captions wrap where one line would be small: they read
+      // about as large as the short ones, and stay clear of the cards.
+      if (english)
+        englishSizes.push_back(caption);
+      else
+        EXPECT_GE(caption, 0.85f * englishSizes[i]);
+      for (const vwLabel* label : {table_->totalPointsCaption, table_->gamePointsCaption}) {
+        for (int k = 0; k < mainScene::kSlotCount; ++k)
+          EXPECT_FALSE(overlap(label->boundingBox(), table_->pyramidRects[k]))
+              << label->string() << " " << describe(label->boundingBox()) << " and slot " << k;
+      }
     }
   }
 }
