@@ -14,6 +14,7 @@
 #include "cardsLib/vkExpandingButton.h"
 #include "cardsLib/vkOutLineButton.h"
 #include "vwlib/vwButton.h"
+#include "vwlib/vwLabel.h"
 #include "vwlib/vwMenuBase.h"
 #include "vwlib/vwMenuBaseSelector.h"
 
@@ -72,10 +73,17 @@ class optMenu : public vwMenuBase, public vwMenuBaseSelector {
   static constexpr int32_t kStatisticsTag = 555100;
 
   // One page: its tab in the left column, its content layer and its five rows.
+  // A row's caption and the box it may fill (its left edge stays put).
+  struct RowCaption {
+    vwLabel* label = nullptr;
+    engine::Size box;
+    float rowHeight = 0.0f;
+  };
   struct OptionPage {
     vkExpandingButton* tabButton = nullptr;  // null: no such page
     engine::LayerColor* pageLayer = nullptr;
     std::array<engine::Node*, kRowsPerPage> rows{};  // top to bottom; null: free
+    std::vector<RowCaption> captions;                // the rows' captions, all at one size
   };
   // A check box or switch: what it sends when turned on or off, and its default.
   struct OnOffOption {
@@ -215,8 +223,10 @@ class optMenu : public vwMenuBase, public vwMenuBaseSelector {
 
   // --- building blocks of the views ---
   [[nodiscard]] engine::Node* rowOf(int page, int row) const;
-  // A caption fitted to box, its left edge at the row margin, centred at y.
+  // A caption fitted to box, its left edge at the row margin, centred at y;
+  // the page's captions then share the largest size all of them reach.
   engine::Node* addRowCaption(engine::Node* row, const std::string& text, engine::Size box, float y);
+  void unifyRowCaptions(OptionPage& page);
   // The three-image button of a view, sized, anchored at (0, 0) and placed.
   vwButton* addRowButton(engine::Node* row, const char* normal, const char* selected, int32_t tag, engine::Size size,
                          engine::Vec2 at);

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -161,9 +162,88 @@ engine::Node* optMenu::addRowCaption(engine::Node* row, const std::string& text,
     return nullptr;
   }
   caption->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  caption->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Center);
   caption->setPosition(rowMargin() + caption->contentSize().width * 0.5f, y);
   row->addChild(caption, 0);
+  for (OptionPage& page : varPages) {
+    if (!page.pageLayer || row->parent() != page.pageLayer) continue;
+    page.captions.push_back({caption, box, row->contentSize().height});
+    unifyRowCaptions(page);
+  }
   return caption;
+}
+
+namespace {
+
+// A caption too long for one line may wrap over this share of its row.
+constexpr float kWrappedCaptionHeight = 0.8f;
+
+void setCaptionFontSize(vwLabel& label, float size) {
+  engine::TTFConfig config = label.ttfConfig();
+  config.fontSize = size;
+  label.setTTFConfig(config);
+}
+
+std::string longestWord(const std::string& text) {
+  std::string longest, word;
+  for (const char c : text + ' ') {
+    if (c == ' ' || c == '\n') {
+      if (word.size() > longest.size()) longest = word;
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return longest;
+}
+
+struct CaptionSizes {
+  float oneLine = 0.0f;  // the largest size on one line in the box
+  float largest = 0.0f;  // that, or wrapped at the box's width (between words) in its share of the row
+};
+
+CaptionSizes largestCaptionSizes(vwLabel& label, const optMenu::RowCaption& caption) {
+  const std::string text = label.string();
+  label.setMaxLineWidth(0.0f);
+  label.setString(longestWord(text));
+  label.setMaxFontFit(engine::Size(caption.box.width, caption.rowHeight));
+  const float wordFits = label.ttfConfig().fontSize;
+  label.setString(text);
+  label.setMaxFontFit(caption.box);
+  const float oneLine = label.ttfConfig().fontSize;
+  label.setMaxLineWidth(caption.box.width);
+  label.setMaxFontFit(engine::Size(caption.box.width, kWrappedCaptionHeight * caption.rowHeight));
+  const float wrapped = std::min(label.ttfConfig().fontSize, wordFits);
+  label.setMaxLineWidth(0.0f);
+  return {oneLine, std::max(oneLine, wrapped)};
+}
+
+}  // namespace
+
+void optMenu::unifyRowCaptions(OptionPage& page) {
+  std::vector<float> leftEdges;
+  for (const RowCaption& caption : page.captions)
+    leftEdges.push_back(caption.label->position().x - caption.label->contentSize().width * 0.5f);
+  // The size every caption reaches, wrapping where it must; no larger than
+  // the largest one on one line (wrapping only catches up with the others).
+  float size = 0.0f;
+  float largestOneLine = 0.0f;
+  for (const RowCaption& caption : page.captions) {
+    const CaptionSizes sizes = largestCaptionSizes(*caption.label, caption);
+    size = size == 0.0f ? sizes.largest : std::min(size, sizes.largest);
+    largestOneLine = std::max(largestOneLine, sizes.oneLine);
+  }
+  size = std::min(size, largestOneLine);
+  for (size_t i = 0; i < page.captions.size(); ++i) {
+    const RowCaption& caption = page.captions[i];
+    vwLabel& label = *caption.label;
+    const float left = leftEdges[i];
+    setCaptionFontSize(label, size);
+    // One line where it fits, else wrapped at the box's width.
+    label.setMaxLineWidth(0.0f);
+    if (label.contentSize().width > caption.box.width) label.setMaxLineWidth(caption.box.width);
+    label.setPositionX(left + label.contentSize().width * 0.5f);
+  }
 }
 
 vwButton* optMenu::addRowButton(engine::Node* row, const char* normal, const char* selected, int32_t tag,

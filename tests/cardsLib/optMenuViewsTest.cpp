@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -188,6 +189,45 @@ TEST_F(OptionViews, DualSwitchesSitAtTheirFractionsOfTheRow) {
   // Each caption ends a margin before its switch.
   EXPECT_LE(captions[0]->boundingBox().maxX(), 0.3f * kRowW - kMargin);
   EXPECT_LE(captions[1]->boundingBox().maxX(), 0.79f * kRowW - kMargin);
+}
+
+TEST_F(OptionViews, TheCaptionsOfAPageShareOneSizeWrappingBetweenWordsWhereTheirBoxIsNarrow) {
+  const std::pair<const char*, const char*> languages[] = {{"Highlight playable cards", "Mark a lost game"},
+                                                          {"Destacar cartas jogáveis", "Marcar jogo perdido"}};
+  for (const auto& [first, second] : languages) {
+    SCOPED_TRACE(first);
+    optMenu* menu = freshMenu();
+    const int page = menu->mnAddConfigMenu();
+    // The table's page: the narrow boxes of the dual row, the wide one of the
+    // check box, the three-button row's short one.
+    menu->mnAddDualOnOffViewToLeftMenuIndex(page, first, 1, 2, 3, true, true, second, 4, 5, 6, true, true);
+    menu->mnAddSoundViewToLeftMenuIndex(page, true);
+    menu->mnAddPlayerViewToLeftMenuIndex(page, 1);
+    menu->mnAddLevelViewToLeftMenuIndex(page, 1);
+    menu->mnAddOrientationViewToLeftMenuIndex(page, optMenu::kOrientationFree);
+    std::vector<vwLabel*> captions;
+    for (int i = 0; i < 5; ++i)
+      for (vwLabel* caption : childrenOf<vwLabel>(row(page, i))) captions.push_back(caption);
+    ASSERT_EQ(captions.size(), 6u);
+    const float size = captions.front()->ttfConfig().fontSize;
+    for (const vwLabel* caption : captions) {
+      SCOPED_TRACE(caption->string());
+      EXPECT_EQ(caption->ttfConfig().fontSize, size);
+      const std::string& words = caption->string();
+      EXPECT_LE(caption->lineCount(), static_cast<size_t>(std::count(words.begin(), words.end(), ' ') + 1));
+      const engine::Rect box = caption->boundingBox();
+      EXPECT_GE(box.minY(), 0.0f);
+      EXPECT_LE(box.maxY(), kRowH);
+    }
+    EXPECT_GT(captions[0]->lineCount(), 1u) << "the dual row's caption shrank the page instead of wrapping";
+    EXPECT_NEAR(captions[0]->boundingBox().minX(), kMargin, 0.01f);
+    EXPECT_NEAR(captions[1]->boundingBox().minX(), 0.56f * kRowW, 0.01f);
+    EXPECT_LE(captions[0]->boundingBox().maxX(), 0.3f * kRowW - kMargin);
+    EXPECT_LE(captions[1]->boundingBox().maxX(), 0.79f * kRowW - kMargin);
+    const float right = std::trunc(kRowW - kMargin);
+    EXPECT_NEAR(captions.back()->boundingBox().minX(), kMargin, 0.01f);
+    EXPECT_LE(captions.back()->boundingBox().maxX(), right - 3 * kRowH - kMargin);
+  }
 }
 
 // --- codes ---------------------------------------------------------------------------
