@@ -16,7 +16,7 @@
 //                                    pyramid position 0..27
 //   hint ID ID                       a playable pair (the same card twice for a king)
 //   button NAME X Y W H              toolbar buttons a tap reaches now: new undo options reshuffle hint games
-//                                    daynight ranking
+//                                    daynight ranking, and winnable (the solver's offer)
 //   outside X Y                      with a menu open: a point where a tap is a tap outside it
 //   menu KIND X Y W H                open menus and dialogs: options dialog victory loss tutorial menu
 //   menubutton TAG X Y W H yes|no [CAPTION]   the visible buttons of the menu above, selected or not

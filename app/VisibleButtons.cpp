@@ -15,7 +15,7 @@
 namespace app {
 namespace {
 
-constexpr std::array<ToolbarButtonName, 8> kToolbar{{
+constexpr std::array<ToolbarButtonName, 9> kToolbar{{
     {"new", mainScene::kTagNewGame},
     {"undo", mainScene::kTagUndo},
     {"options", mainScene::kTagMenu},
@@ -24,6 +24,7 @@ constexpr std::array<ToolbarButtonName, 8> kToolbar{{
     {"games", mainScene::kTagGames},
     {"daynight", mainScene::kTagDayNight},
     {"ranking", mainScene::kTagRanking},
+    {"winnable", mainScene::kTagSolverOffer},  // the solver's offer: back to a winnable game
 }};
 
 // Share of the menu's smaller side kept clear of its edges by a tap outside.

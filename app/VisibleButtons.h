@@ -38,7 +38,8 @@ struct ToolbarButtonName {
 
 class VisibleButtons {
  public:
-  // The toolbar by name: new undo options reshuffle hint games daynight ranking.
+  // The toolbar by name: new undo options reshuffle hint games daynight
+  // ranking, and winnable (the solver's offer to go back to a winnable game).
   [[nodiscard]] static std::span<const ToolbarButtonName> toolbarNames();
   // "stock": the stock pile's place, where a tap turns it (or reshuffles,
   // when the reshuffle button lies on it).

@@ -21,6 +21,7 @@
 #include "platform/engine/Director.h"
 #include "platform/sdl/QueueEventSource.h"
 #include "vxLibGames/vxLibraryEntry.h"
+#include "vwlib/vwButton.h"
 #include "tests/Classes/mainSceneTestSupport.h"
 #include "tests/e2e/TableLayout.h"
 #include "tests/support/CaptureStdout.h"
@@ -162,6 +163,35 @@ TEST_F(LayoutDumpOfATable, GivesTheToolbarUntilAMenuCoversItThenTheMenusFrontMos
   EXPECT_EQ(table->menus[1].kind, "dialog");
   EXPECT_FALSE(table->menus[1].buttons.empty());
   EXPECT_EQ(table->game("next"), 3);
+}
+
+TEST_F(LayoutDumpOfATable, GivesTheSolversOfferOnceTheGameIsLostWhereATapReachesIt) {
+  // A level 3 table where 8D with 8H leaves 5S without a partner (8D with 5S wins).
+  {
+    testsupport::CaptureStdout quiet;
+    t_.lay({.pyramid = {{0, "5S"}, {1, "8D"}, {2, "KC"}}, .stock = {}, .trash1 = {"8H"}, .trash2 = {}});
+    t_.game().maxStockTurns = 0;
+    t_.game().stockTurns = 0;
+    t_.game().shufflesUsed = 1;
+    t_.table()->msDoMoveElements(0.0f);
+    settleFully();
+  }
+  auto table = describe();
+  ASSERT_TRUE(table);
+  EXPECT_FALSE(table->buttons.count("winnable")) << table->text;
+
+  {
+    testsupport::CaptureStdout quiet;
+    t_.tapCard(1);
+    t_.tap(t_.centre(t_.table()->waste1Rect));
+    settleFully();
+  }
+  ASSERT_EQ(t_.card("8D").place, PLACE_REMOVED) << "the pair was not made";
+  table = describe();
+  ASSERT_TRUE(table);
+  ASSERT_TRUE(table->buttons.count("winnable")) << table->text;
+  ASSERT_TRUE(t_.table()->solverOfferButton && t_.table()->solverOfferButton->isVisible());
+  EXPECT_EQ(table->buttons.at("winnable"), windowRect(t_.table()->solverOfferButton->boundingBox()));
 }
 
 TEST_F(LayoutDumpOfATable, MeasuresInWindowPointsOnAHighDensityScreen) {
