@@ -6,6 +6,7 @@
 #include "platform/sdl/HeadlessBackend.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,13 +21,17 @@ namespace host {
 // reads it from outside while the game runs.
 class FrameReport {
  public:
-  // Null unless PYRAMID_REPORT_FRAMES names a file that can be written.
+  // Null unless PYRAMID_REPORT_FRAMES names a regular file that can be
+  // written, or none yet: never through a symbolic link, never a device or a
+  // pipe (opened without waiting, refused before anything is written).
   static std::shared_ptr<FrameReport> fromEnvironment() {
     const char* path = std::getenv("PYRAMID_REPORT_FRAMES");
     if (!path || !*path) return nullptr;
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      engine::log("host: cannot write the frame report %s", path);
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat file {};
+    if (fd < 0 || fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || ftruncate(fd, 0) != 0) {
+      if (fd >= 0) close(fd);
+      engine::log("host: cannot write the frame report %s (a regular file, not a link)", path);
       return nullptr;
     }
     return std::make_shared<FrameReport>(fd);

@@ -7,12 +7,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -248,6 +250,66 @@ TEST(PyramidWithoutItsNeeds, AMissingFontOrCardSheetIsNamedAndEndsWithStatusOne)
     EXPECT_NE(run.err.find("pyramid: the game resource " + missing + " is missing from " + copy), std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(scratch.file("data/game_Ketrolav2.dat")));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The frame report the performance report reads: rewritten in place, whole
+// lines of fixed width; a name that is a link or no regular file is refused
+// before anything is written, and the game goes on without it.
+TEST(PyramidFrameReport, IsWrittenToARegularFileOnlyNeverThroughALinkOrIntoAPipe) {
+  enum class Kind { Missing, LongerFile, LinkToAFile, Pipe };
+  const struct {
+    const char* name;
+    Kind kind;
+    bool written;
+  } cases[] = {{"a new file", Kind::Missing, true},
+               {"an old longer file", Kind::LongerFile, true},
+               {"a link to another file", Kind::LinkToAFile, false},
+               {"a named pipe nobody reads", Kind::Pipe, false}};
+  const std::string victimText = "not the game's to write\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir scratch;
+    const std::string report = scratch.file("frames");
+    const std::string victim = scratch.file("victim");
+    std::ofstream(victim) << victimText;
+    switch (c.kind) {
+      case Kind::Missing: break;
+      case Kind::LongerFile: std::ofstream(report) << std::string(400, 'x') << '\n'; break;
+      case Kind::LinkToAFile: fs::create_symlink(victim, report); break;
+      case Kind::Pipe: ASSERT_EQ(mkfifo(report.c_str(), 0600), 0); break;
+    }
+    std::map<std::string, std::string> env = apptest::standaloneHeadlessEnvironment();
+    env.erase("PYRAMID_RES_DIR");  // the build's resources
+    env.erase("LD_LIBRARY_PATH");
+    env["PYRAMID_REPORT_FRAMES"] = report;
+    const apptest::ProgramRun run =
+        apptest::runProgram({PYRAMID_EXE, "--size", "320x240", "--data-dir", scratch.file("data"), "--screenshot",
+                             scratch.file("shot.png"), "--after", "0.3"},
+                            scratch.path(), env);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(apptest::fileContents(victim), victimText);
+    if (c.written) {
+      std::istringstream words(apptest::fileContents(report));
+      std::map<std::string, long long> figures;
+      std::string name;
+      long long value = 0;
+      while (words >> name >> value) figures[name] = value;
+      EXPECT_TRUE(words.eof()) << apptest::fileContents(report);
+      EXPECT_GT(figures["first_frame_unix_ns"], 0);
+      EXPECT_GE(figures["frames"], 1);
+      EXPECT_GE(figures["last_frame_unix_ns"], figures["first_frame_unix_ns"]);
+    } else {
+      EXPECT_NE(apptest::fileContents(scratch.file("data/pyramid.log")).find("cannot write the frame report"),
+                std::string::npos);
+    }
+    if (c.kind == Kind::LinkToAFile) {
+      EXPECT_TRUE(fs::is_symlink(report));
+    }
   }
 }
 
