@@ -57,6 +57,7 @@ vxGamesMainScene::vxGamesMainScene() {
 vxGamesMainScene::~vxGamesMainScene() {
   removeListeners();
   varAdBanner.reset();
+  varAdHouseOutgoing.reset();
   varAdHouse.reset();
   varAdReward.reset();
   varAdInterstitial.reset();
@@ -86,6 +87,7 @@ bool vxGamesMainScene::init(int colourType, bool flag) {
   varAdBanner.reset();
   varAdInterstitial.reset();
   varAdReward.reset();
+  varAdHouseOutgoing.reset();
   varAdHouse.reset();
 
   subscribeToEvents();

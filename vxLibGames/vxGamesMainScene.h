@@ -172,6 +172,9 @@ class vxGamesMainScene : public engine::LayerColor,
   std::unique_ptr<vxAdInterface> varAdInterstitial;
   std::unique_ptr<vxAdInterface> varAdReward;
   std::unique_ptr<vxAdInterface> varAdHouse;
+  // The house ad of the size before, kept on screen while its replacement
+  // loads (no blank slot meanwhile); dropped once the new one shows or fails.
+  std::unique_ptr<vxAdInterface> varAdHouseOutgoing;
   vxAdSize varAdHouseSize;  // the size it was made with
   bool varAdBannerVisible = false;
   bool varAdHouseVisible = false;

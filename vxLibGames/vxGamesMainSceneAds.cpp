@@ -60,7 +60,11 @@ void vxGamesMainScene::mscFitAdHouse(vxAdSize size) {
   if (!varAdHouse || size.width <= 0.0f || size.height <= 0.0f) return;
   if (std::fabs(size.width - varAdHouseSize.width) < 0.5f && std::fabs(size.height - varAdHouseSize.height) < 0.5f)
     return;
-  varAdHouse.reset();
+  if (varAdHouse->isShowing()) {
+    varAdHouseOutgoing = std::move(varAdHouse);
+  } else {
+    varAdHouse.reset();
+  }
   varAdHouseSize = size;
   varAdHouse = mscCreateAd(vxAdTypeHouse, size);
   varAdHouse->showAd(varAdHouseVisible);
@@ -121,6 +125,7 @@ void vxGamesMainScene::mscSetAdBannerVisible(bool visible) {
 
 void vxGamesMainScene::mscSetAdPos(engine::Vec2 point) {
   if (varAdHouse) varAdHouse->setPosition(vxAdPoint(point.x, point.y));
+  if (varAdHouseOutgoing) varAdHouseOutgoing->setPosition(vxAdPoint(point.x, point.y));
 }
 
 void vxGamesMainScene::mscShowHouseAd() {
@@ -130,6 +135,7 @@ void vxGamesMainScene::mscShowHouseAd() {
 }
 
 void vxGamesMainScene::mscHideHouseAd() {
+  varAdHouseOutgoing.reset();
   if (!varAdHouse) return;
   varAdHouse->showAd(false);
   varAdHouseVisible = false;
@@ -156,6 +162,12 @@ void vxGamesMainScene::mscShowRewardAd() {
 bool vxGamesMainScene::mscIsLoadedRewardAd() const { return varAdReward && varAdReward->isLoaded(); }
 
 void vxGamesMainScene::vxAdOnEventAd(vxAdEvent event, int adIdentifier) {
+  // The outgoing house ad has nothing more to say; its replacement on
+  // screen (or failed) ends it.
+  if (varAdHouseOutgoing && varAdHouseOutgoing->adIdentifier() == adIdentifier) return;
+  if (varAdHouseOutgoing && varAdHouse && varAdHouse->adIdentifier() == adIdentifier &&
+      (event == vxAdEventShown || event == vxAdEventFailed))
+    varAdHouseOutgoing.reset();
   if (isVisibilityEvent(event)) {
     if (varAdBanner && varAdBanner->adIdentifier() == adIdentifier) varAdBanner->showAd(varAdBannerVisible);
     if (varAdHouse && varAdHouse->adIdentifier() == adIdentifier) varAdHouse->showAd(varAdHouseVisible);

@@ -162,6 +162,40 @@ TEST_F(SceneAds, TheHouseAdShowsWherePlacedAndTheBannerNeverOffScreen) {
   EXPECT_FALSE(scene_->mscIsShowingHouseAd());
 }
 
+TEST_F(SceneAds, AHouseAdRemadeForANewSizeKeepsTheOldPictureUntilTheNewOneShows) {
+  Java_com_velkor_vklib_LibActivity_msMetricsSet(nullptr, nullptr, 400, 300);
+  scene_->mscSetupAdHouse(0, vxAdSize(0, 0));
+  scene_->mscShowHouseAd();
+  fx_.advance(kLoadTime);
+  ASSERT_TRUE(scene_->mscIsShowingHouseAd());
+  const std::string oldName = "vxAd" + std::to_string(scene_->varAdHouse->adIdentifier());
+  engine::Node* scene = fx_.director().runningScene();
+
+  scene_->mscFitAdHouse(vxAdSize(200, 100));
+  scene_->mscSetAdPos({10, 20});
+  const std::string newName = "vxAd" + std::to_string(scene_->varAdHouse->adIdentifier());
+  ASSERT_NE(newName, oldName);
+  // While the new one loads the old picture stays, at the new place.
+  for (int frame = 0; frame < 5; ++frame) {
+    fx_.advance(0.05f);
+    const engine::Node* shown = scene->childByName(scene->childByName(newName) ? newName : oldName);
+    ASSERT_NE(shown, nullptr) << "no house ad on screen at frame " << frame;
+    EXPECT_EQ(shown->position(), engine::Vec2(10, 20));
+  }
+  fx_.advance(kLoadTime);
+  ASSERT_NE(scene->childByName(newName), nullptr);
+  EXPECT_EQ(scene->childByName(newName)->boundingBox().size, engine::Size(200, 100));
+  EXPECT_EQ(scene->childByName(oldName), nullptr);
+  EXPECT_EQ(scene_->varAdHouseOutgoing, nullptr);
+
+  // Hidden while a replacement loads: neither shows.
+  scene_->mscFitAdHouse(vxAdSize(300, 150));
+  scene_->mscHideHouseAd();
+  fx_.advance(kLoadTime);
+  EXPECT_EQ(scene->childByName(newName), nullptr);
+  EXPECT_FALSE(scene_->mscIsShowingHouseAd());
+}
+
 TEST_F(SceneAds, Events2And4ReapplyTheWantedVisibilityAndAskForALayout) {
   Java_com_velkor_vklib_LibActivity_msMetricsSet(nullptr, nullptr, 400, 300);
   scene_->mscSetupAdHouse(0, vxAdSize(0, 0));
