@@ -16,6 +16,7 @@
 namespace {
 
 constexpr const char* kSourceFile = "mainSceneSave.cpp";
+constexpr float kSaveFailureNoticeSeconds = 6.0f;
 
 }  // namespace
 
@@ -75,5 +76,6 @@ void mainScene::msAuxTellSaveFailure() {
                            .c_str());
   std::string text = vwLocalizedStringS("naosalva", "");
   if (text.empty() || text == "naosalva") text = "Jogo não salvo:\nverifique o disco.";
-  msAuxShowHintText(text);
+  // Above the cards and every menu, at the top of the screen.
+  mscShowNoticeText(text, kSaveFailureNoticeSeconds);
 }

@@ -306,17 +306,23 @@ void vxGamesMainScene::mscShowNotice(int code) {
     vwUtil::vkuLogWarningL("mscShowNotice", kSourceFile, __LINE__, vwUtil::vkuFormat("unknown notice %d", code).c_str());
     return;
   }
+  mscShowNoticeText(vwLocalizedStringS(key, key), kNoticeSeconds);
+}
+
+void vxGamesMainScene::mscShowNoticeText(const std::string& words, float seconds) {
   if (engine::Node* shown = childByName(kNoticeName)) shown->removeFromParentAndCleanup(true);
   const engine::Size screen = vkLib::varScreenSize;
   const float smaller = std::min(screen.width, screen.height);
-  vwLabel* text = vwLabel::createWithTTF(vwLocalizedStringS(key, key), kNoticeFont, engine::TextHAlignment::Center,
+  const auto lines = static_cast<float>(1 + std::count(words.begin(), words.end(), '\n'));
+  vwLabel* text = vwLabel::createWithTTF(words, kNoticeFont, engine::TextHAlignment::Center,
                                          engine::TextVAlignment::Center,
-                                         engine::Size(0.8f * screen.width, kNoticeHeight * smaller));
+                                         engine::Size(0.8f * screen.width, lines * kNoticeHeight * smaller));
   if (!text) return;
   // A dark band just wider than the words, at the top of the screen.
-  const engine::Size words = text->boundingBox().size;
+  const engine::Size textSize = text->boundingBox().size;
   const float pad = 0.3f * kNoticeHeight * smaller;
-  engine::LayerColor* band = engine::LayerColor::create(kNoticeColour, words.width + 4.0f * pad, words.height + pad);
+  engine::LayerColor* band =
+      engine::LayerColor::create(kNoticeColour, textSize.width + 4.0f * pad, textSize.height + pad);
   if (!band) return;
   band->setName(kNoticeName);
   band->setPosition(0.5f * (screen.width - band->contentSize().width),
@@ -330,7 +336,7 @@ void vxGamesMainScene::mscShowNotice(int code) {
       [this](float) {
         if (engine::Node* shown = childByName(kNoticeName)) shown->removeFromParentAndCleanup(true);
       },
-      kNoticeSeconds, kNoticeName);
+      seconds, kNoticeName);
 }
 
 void vxGamesMainScene::mscFitNightOverlay() {

@@ -117,6 +117,8 @@ class vxGamesMainScene : public engine::LayerColor,
   static constexpr int kNoticeZOrder = 2000;  // above the night overlay and every menu
   static constexpr const char* kNoticeName = "hostNotice";
   void mscShowNotice(int code);
+  // A notice of the game's own words, its lines in one band, for that long.
+  void mscShowNoticeText(const std::string& words, float seconds);
   // The overlap of a and b, not clamped: rectangles that do not meet give a
   // negative width or height.
   [[nodiscard]] static engine::Rect mscAuxRectIntersection(engine::Rect a, engine::Rect b);

@@ -9,8 +9,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "cardsLib/UndoSnapshot.h"
+#include "cardsLib/vkCardsController.h"
 #include "platform/engine/BackgroundWriter.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Settings.h"
@@ -101,28 +103,49 @@ TEST_F(FollowPlay, ASettingChangedWithoutAFlushIsInTheFileAfterTheNextStep) {
   EXPECT_EQ(reread.getIntegerForKey("varBackgroundIndex", -1), 3);
 }
 
-TEST_F(FollowPlay, AFailedSaveIsToldOnTheTableOnce) {
-  engine::FileUtils::instance().setWriteFaultForTesting(engine::FileUtils::WriteFault::Create);
-  t_.tap(TableFixture::centre(table_->stockRect));
-  t_.advance(0.05f);
-  t_.advance(0.05f);
-  ASSERT_NE(table_->hintLabel, nullptr);
-  const std::string told = vwLocalizedStringS("naosalva", "");
-  EXPECT_EQ(table_->hintLabel->string(), told);
-  EXPECT_GT(table_->hintLabel->opacity(), 0);
+// Told above the cards (and every menu) in either orientation, once.
+TEST(FollowPlayFailure, AFailedSaveIsToldAboveTheTableOnce) {
+  for (const auto& [width, height] : {std::pair{480, 320}, std::pair{320, 480}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    TableFixture t{width, height};
+    t.settings().setBoolForKey("showtutorial", true);
+    tabletest::TestTable* table = t.createStarted();
+    ASSERT_NE(table, nullptr);
+    const auto notice = [table] { return table->childByName(vxGamesMainScene::kNoticeName); };
+    engine::FileUtils::instance().setWriteFaultForTesting(engine::FileUtils::WriteFault::Create);
+    t.tap(TableFixture::centre(table->stockRect));
+    t.advance(0.05f);
+    t.advance(0.05f);
+    ASSERT_NE(notice(), nullptr);
+    ASSERT_FALSE(notice()->children().empty());
+    const auto* words = dynamic_cast<const vwLabel*>(notice()->children().front());
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->string(), vwLocalizedStringS("naosalva", ""));
+    int frontCard = 0;
+    for (const vkCardsController* card : table->varDeck) frontCard = std::max(frontCard, card->localZOrder());
+    EXPECT_GT(notice()->localZOrder(), frontCard);
+    EXPECT_GT(notice()->localZOrder(), mainScene::kMenuZOrder);
+    const engine::Rect band = notice()->boundingBox();
+    EXPECT_GE(band.minX(), 0.0f);
+    EXPECT_LE(band.maxX(), static_cast<float>(width));
+    EXPECT_LE(band.maxY(), static_cast<float>(height));
+    EXPECT_GT(band.minY(), height / 2.0f);
+    // A two-line text gets the room of two lines.
+    EXPECT_GE(words->ttfConfig().fontSize, 0.5f * 0.05f * std::min(width, height));
 
-  t_.advance(4.0f);
-  EXPECT_EQ(table_->hintLabel->opacity(), 0);
-  t_.tap(TableFixture::centre(table_->stockRect));
-  t_.advance(0.05f);
-  t_.advance(0.05f);
-  EXPECT_EQ(table_->hintLabel->opacity(), 0) << "told twice";
+    t.advance(8.0f);
+    EXPECT_EQ(notice(), nullptr);
+    t.tap(TableFixture::centre(table->stockRect));
+    t.advance(0.05f);
+    t.advance(0.05f);
+    EXPECT_EQ(notice(), nullptr) << "told twice";
 
-  // Room again: the next change lands.
-  engine::FileUtils::instance().setWriteFaultForTesting(engine::FileUtils::WriteFault::None);
-  t_.tap(TableFixture::centre(table_->stockRect));
-  t_.advance(0.05f);
-  EXPECT_TRUE(fileHoldsTheTable(*table_->engine));
+    // Room again: the next change lands.
+    engine::FileUtils::instance().setWriteFaultForTesting(engine::FileUtils::WriteFault::None);
+    t.tap(TableFixture::centre(table->stockRect));
+    t.advance(0.05f);
+    EXPECT_TRUE(fileHoldsTheTable(*table->engine));
+  }
 }
 
 }  // namespace
