@@ -19,8 +19,11 @@ constexpr const char* kBoldFont = "fonts/Lato-Bold.ttf";
 constexpr const char* kStarFont = "fonts/Hiragino Sans.ttc";
 
 // Shares of the view's height, from the top: the table, the achievements, the chart.
-constexpr float kTableShare = 0.50f;
-constexpr float kAchievementsShare = 0.22f;
+constexpr float kTableShare = 0.48f;
+constexpr float kAchievementsShare = 0.28f;
+// Shares of the achievements' band: the caption, the names, the dates (room for two lines).
+constexpr float kCaptionLineShare = 0.22f;
+constexpr float kNameLineShare = 0.28f;
 // Columns of the table: the captions' share of the width, then three level columns.
 constexpr float kMargin = 0.03f;
 constexpr float kCaptionShare = 0.40f;
@@ -188,35 +191,66 @@ void statisticsView::buildAchievements(const Figures& figures) {
   const float w = size.width, h = size.height;
   const float top = h * (1.0f - kTableShare);
   const float band = kAchievementsShare * h;
-  const float captionHeight = 0.3f * band;
+  const float captionHeight = kCaptionLineShare * band;
   addLabel(localized("estCONQUISTAS"), kBoldFont, engine::Size((1.0f - 2.0f * kMargin) * w, 0.8f * captionHeight),
            engine::Vec2(0.5f * w, top - 0.5f * captionHeight), palette.heading, engine::TextHAlignment::Left);
 
   const float cellWidth = (1.0f - 2.0f * kMargin) * w / static_cast<float>(kAchievementCount);
-  const float lineHeight = 0.35f * band;
-  const engine::Size box(0.9f * cellWidth, 0.8f * lineHeight);
+  const float nameLine = kNameLineShare * band;
+  const float dateLine = (1.0f - kCaptionLineShare - kNameLineShare) * band;
+  const engine::Size nameBox(0.9f * cellWidth, 0.8f * nameLine);
+  const engine::Size dateBox(0.9f * cellWidth, 0.8f * dateLine);
   std::vector<vwLabel*> names, dates;
   for (size_t k = 0; k < kAchievementCount; ++k) {
     const float x = kMargin * w + (static_cast<float>(k) + 0.5f) * cellWidth;
     const int64_t games = pmdStatistics::kAchievementGames[k];
     const std::string date = figures.statistics->pmdAchievementDate(games);
     const bool earned = figures.earned[k] || !date.empty();
-    const float nameY = top - captionHeight - 0.5f * lineHeight;
-    vwLabel* name = addLabel(vwUtil::vkuFormat("★%lld", static_cast<long long>(games)), kStarFont, box,
+    const float nameY = top - captionHeight - 0.5f * nameLine;
+    vwLabel* name = addLabel(vwUtil::vkuFormat("★%lld", static_cast<long long>(games)), kStarFont, nameBox,
                              engine::Vec2(x, nameY), earned ? palette.value : palette.dim,
                              engine::TextHAlignment::Center);
     // Earned before dates were kept: shown as earned, without a date.
     const std::string when = !date.empty() ? localDate(date) : earned ? localized("estOBTIDA") : std::string("–");
-    vwLabel* dateLabel =
-        addLabel(when, kFont, box, engine::Vec2(x, nameY - lineHeight), earned ? palette.text : palette.dim,
-                 engine::TextHAlignment::Center);
+    vwLabel* dateLabel = addLabel(when, kFont, dateBox, engine::Vec2(x, nameY - 0.5f * (nameLine + dateLine)),
+                                  earned ? palette.text : palette.dim, engine::TextHAlignment::Center);
     achievementNames_[k] = name;
     achievementDates_[k] = dateLabel;
     names.push_back(name);
     dates.push_back(dateLabel);
   }
   unifySizes(names, engine::TextHAlignment::Center);
+  wrapNarrowDates(dates, dateBox);
   unifySizes(dates, engine::TextHAlignment::Center);
+}
+
+// Dates smaller than the table's captions on one line go onto two (the year
+// on its own) where that makes them larger.
+void statisticsView::wrapNarrowDates(const std::vector<vwLabel*>& dates, engine::Size box) {
+  const vwLabel* caption = rowCaptions_.front();
+  if (!caption) return;
+  const float target = caption->ttfConfig().fontSize;
+  const auto smallest = [&dates] {
+    float size = 0.0f;
+    for (const vwLabel* date : dates)
+      if (date) size = size == 0.0f ? date->ttfConfig().fontSize : std::min(size, date->ttfConfig().fontSize);
+    return size;
+  };
+  const float oneLine = smallest();
+  if (oneLine >= target) return;
+  std::vector<std::string> lines;
+  for (vwLabel* date : dates) {
+    lines.push_back(date ? date->string() : std::string());
+    if (!date) continue;
+    date->setString(twoLineDate(date->string()));
+    date->setMaxFontFit(box);
+  }
+  if (smallest() > oneLine) return;
+  for (size_t k = 0; k < dates.size(); ++k) {
+    if (!dates[k]) continue;
+    dates[k]->setString(lines[k]);
+    dates[k]->setMaxFontFit(box);
+  }
 }
 
 void statisticsView::buildChart(const pmdStatistics& statistics) {
@@ -292,6 +326,21 @@ vwLabel* statisticsView::achievementDate(size_t index) const {
 
 vwLabel* statisticsView::achievementName(size_t index) const {
   return index < kAchievementCount ? achievementNames_[index] : nullptr;
+}
+
+std::string statisticsView::twoLineDate(const std::string& date) {
+  constexpr size_t kYear = 4;
+  const auto digits = [&date](size_t from, size_t count) {
+    return std::all_of(date.begin() + static_cast<std::ptrdiff_t>(from),
+                       date.begin() + static_cast<std::ptrdiff_t>(from + count),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (date.size() < kYear + 2) return date;
+  // The separator next to the year gives way to the line break.
+  if (digits(0, kYear) && !digits(kYear, 1)) return date.substr(0, kYear) + "\n" + date.substr(kYear + 1);
+  const size_t yearAt = date.size() - kYear;
+  if (digits(yearAt, kYear) && !digits(yearAt - 1, 1)) return date.substr(0, yearAt - 1) + "\n" + date.substr(yearAt);
+  return date;
 }
 
 std::string statisticsView::localDate(const std::string& isoDate) {

@@ -61,11 +61,15 @@ class statisticsView : public engine::Node {
 
   // A date as the language writes it ("estDATA": DD, MM and YYYY replaced).
   [[nodiscard]] static std::string localDate(const std::string& isoDate);
+  // Such a date on two lines, the year on its own ("2026\n12-25",
+  // "25/12\n2026"); the text itself when it has no year at an end.
+  [[nodiscard]] static std::string twoLineDate(const std::string& date);
 
  private:
   bool build(engine::Size size, const Figures& figures);
   void buildTable(const Figures& figures);
   void buildAchievements(const Figures& figures);
+  void wrapNarrowDates(const std::vector<vwLabel*>& dates, engine::Size box);
   void buildChart(const pmdStatistics& statistics);
   // A label fitted to box, centred at centre, kept in labels_; null when the font fails.
   vwLabel* addLabel(const std::string& text, const char* font, engine::Size box, engine::Vec2 centre,

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -201,7 +202,8 @@ TEST_F(TableStatistics, AnAchievementShowsTheDayItWasEarned) {
   statisticsView* view = statstest::openStatisticsPage(t_);
   ASSERT_NE(view, nullptr);
   const std::string today = statisticsView::localDate(pmdStatistics::pmdDateOf(std::time(nullptr)));
-  EXPECT_EQ(view->achievementDate(0)->string(), today);
+  const std::string shown = view->achievementDate(0)->string();
+  EXPECT_TRUE(shown == today || shown == statisticsView::twoLineDate(today)) << shown;
   EXPECT_EQ(view->achievementName(0)->string(), "★10");
   EXPECT_EQ(view->achievementDate(1)->string(), "–");  // 50 not reached
 }
@@ -291,6 +293,10 @@ TEST(StatisticsPage, FitsEveryDeviceDayAndNightInEnglish) {
   TableFixture t;  // the texts come with the application
   EXPECT_EQ(vwLocalizedStringS("estJOGADAS", ""), "Games played");
   EXPECT_EQ(statisticsView::localDate("2026-12-25"), "2026-12-25");
+  // The year on a line of its own; a text with no year stays as it is.
+  for (const auto& [date, twoLines] : {std::pair{"2026-12-25", "2026\n12-25"}, std::pair{"25/12/2026", "25/12\n2026"},
+                                       std::pair{"Earned", "Earned"}, std::pair{"–", "–"}})
+    EXPECT_EQ(statisticsView::twoLineDate(date), twoLines);
 }
 
 }  // namespace

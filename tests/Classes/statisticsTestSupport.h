@@ -83,6 +83,10 @@ inline void checkEveryDevice(const std::string& language, const std::string& har
       for (int row = 0; row < statisticsView::kRowCount; ++row)
         EXPECT_EQ(view->rowCaption(static_cast<statisticsView::Row>(row))->ttfConfig().fontSize,
                   view->rowCaption(statisticsView::kPlayed)->ttfConfig().fontSize);
+      // An achievement's date reads about as well as the table (on two lines where its cell is narrow).
+      EXPECT_GE(view->achievementDate(0)->ttfConfig().fontSize,
+                0.9f * view->rowCaption(statisticsView::kPlayed)->ttfConfig().fontSize)
+          << view->achievementDate(0)->string();
       const engine::Rect frame = testsupport::worldBox(view->chartFrame());
       EXPECT_TRUE(testsupport::inside(frame, page));
       for (const engine::LayerColor* bar : view->bars())
