@@ -43,18 +43,30 @@ TTF_Font* SdlFontBackend::font(const std::string& fontPath, float size) {
 
 std::optional<engine::Size> SdlFontBackend::measureLine(const std::string& fontPath, float size,
                                                         const std::string& utf8) {
+  const auto pixels = pixelSizeFor(size);
+  if (!pixels) return std::nullopt;
+  if (const auto known = measured_.findLine(fontPath, *pixels, utf8)) return known;
   TTF_Font* ttf = font(fontPath, size);
   if (ttf == nullptr) return std::nullopt;
   int width = 0;
   int height = 0;
+  ++fontMeasureCount_;
   if (TTF_SizeUTF8(ttf, utf8.c_str(), &width, &height) != 0) return std::nullopt;
-  return engine::Size(static_cast<float>(width), static_cast<float>(height));
+  const engine::Size measured(static_cast<float>(width), static_cast<float>(height));
+  measured_.keepLine(fontPath, *pixels, utf8, measured);
+  return measured;
 }
 
 std::optional<float> SdlFontBackend::lineHeight(const std::string& fontPath, float size) {
+  const auto pixels = pixelSizeFor(size);
+  if (!pixels) return std::nullopt;
+  if (const auto known = measured_.findLineSkip(fontPath, *pixels)) return known;
   TTF_Font* ttf = font(fontPath, size);
   if (ttf == nullptr) return std::nullopt;
-  return static_cast<float>(TTF_FontLineSkip(ttf));
+  ++fontMeasureCount_;
+  const auto skip = static_cast<float>(TTF_FontLineSkip(ttf));
+  measured_.keepLineSkip(fontPath, *pixels, skip);
+  return skip;
 }
 
 engine::Image SdlFontBackend::renderLine(const std::string& fontPath, float size,

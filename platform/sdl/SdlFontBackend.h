@@ -1,8 +1,9 @@
 // The engine's FontBackend over SDL_ttf. Each file is opened once and kept
 // open for the backend's life, set to the size each call asks for (a face
 // and its shaping tables for every size would cost far more memory than
-// switching). Measuring asks SDL_ttf for the size only; rendering gives
-// white, anti-aliased text on transparent pixels.
+// switching). Measuring asks SDL_ttf for the size only, once for each font,
+// size and text (TextMeasureCache); rendering gives white, anti-aliased text
+// on transparent pixels.
 //
 // Sizes are in pixels and rounded to the nearest whole pixel (at least 1):
 // SDL_ttf opens whole sizes, and rounding keeps a shrinking label from
@@ -13,6 +14,7 @@
 #include "platform/engine/Backend.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlRuntime.h"
+#include "platform/sdl/TextMeasureCache.h"
 
 #include <map>
 #include <optional>
@@ -41,6 +43,8 @@ class SdlFontBackend final : public engine::FontBackend {
 
   [[nodiscard]] int openFontCount() const { return static_cast<int>(fonts_.size()); }
   [[nodiscard]] long renderCount() const { return renderCount_; }
+  // Measurements SDL_ttf made (those answered from the cache are not counted).
+  [[nodiscard]] long fontMeasureCount() const { return fontMeasureCount_; }
 
  private:
   [[nodiscard]] TTF_Font* font(const std::string& fontPath, float size);
@@ -51,7 +55,9 @@ class SdlFontBackend final : public engine::FontBackend {
     int pixelSize = 0;  // set now
   };
   std::map<std::string, OpenFont> fonts_;
+  TextMeasureCache measured_;
   long renderCount_ = 0;
+  long fontMeasureCount_ = 0;
 };
 
 }  // namespace sdl

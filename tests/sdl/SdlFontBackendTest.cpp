@@ -1,5 +1,6 @@
 // TrueType text through SDL_ttf: measuring agrees with rendering, never
-// renders, opens each font once, and survives missing files.
+// renders, asks SDL_ttf once for each size and text, opens each font once,
+// and survives missing files.
 #include "platform/sdl/SdlFontBackend.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,27 @@ TEST_F(FontBackend, OpensEachFileOnceWhateverTheSizes) {
   const engine::Image first = fresh.renderLine(kFont, 24.0f, "Jogar");
   EXPECT_EQ(again.width, first.width);
   EXPECT_EQ(again.rgba, first.rgba);
+}
+
+TEST_F(FontBackend, MeasuresEachSizeAndTextOnceAndAnswersAsAFreshBackend) {
+  // Back and forth between sizes, as a label fitted again after a resize.
+  struct Case {
+    float size;
+    const char* text;
+  };
+  const Case cases[] = {{20.0f, "Total points"}, {31.0f, "Total points"}, {20.0f, "Total points"},
+                        {20.4f, "Total points"}, {31.0f, "0"},            {31.0f, "Total points"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " at " << c.size);
+    sdl::SdlFontBackend fresh;
+    EXPECT_EQ(fonts_.measureLine(kFont, c.size, c.text), fresh.measureLine(kFont, c.size, c.text));
+    EXPECT_EQ(fonts_.lineHeight(kFont, c.size), fresh.lineHeight(kFont, c.size));
+  }
+  // Three texts at whole sizes (20.4 is 20), two line spacings.
+  EXPECT_EQ(fonts_.fontMeasureCount(), 3 + 2);
+  // A failure is not kept: the font may appear later.
+  EXPECT_FALSE(fonts_.measureLine("/nonexistent/fonts/Lato-Bold.ttf", 20, "x").has_value());
+  EXPECT_EQ(fonts_.fontMeasureCount(), 3 + 2);
 }
 
 TEST_F(FontBackend, LineHeightIsTheFontsLineSpacing) {
