@@ -362,9 +362,15 @@ bool SdlRenderBackend::prepareFrameTarget() {
   return SDL_SetRenderTarget(renderer, frame_.get()) == 0;
 }
 
+bool SdlRenderBackend::drawsOnWindowSurface() const { return window_ && software_; }
+
 void SdlRenderBackend::startFrame() {
   SDL_Renderer* renderer = sdlRenderer();
-  if (window_ && !prepareFrameTarget()) {
+  if (drawsOnWindowSurface()) {
+    // The window's surface keeps its picture between frames, and SDL makes
+    // it anew at each new size: no frame texture to fill, copy and resize.
+    SDL_GetRendererOutputSize(renderer, &frameWidth_, &frameHeight_);
+  } else if (window_ && !prepareFrameTarget()) {
     frame_.reset();
     SDL_SetRenderTarget(renderer, nullptr);
   }
@@ -385,11 +391,12 @@ void SdlRenderBackend::beginFrame(engine::Color4B clearColor) {
 bool SdlRenderBackend::keepsContents() const {
   if (!contentsKept_) return false;
   if (!window_) return true;
-  // The frame texture holds the picture; one of another size is made anew.
+  // The frame texture (or the window's surface) holds the picture; one of
+  // another size is made anew.
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(sdlRenderer(), &width, &height);
-  return frame_ && width == frameWidth_ && height == frameHeight_;
+  return (frame_ || drawsOnWindowSurface()) && width == frameWidth_ && height == frameHeight_;
 }
 
 void SdlRenderBackend::beginPartialFrame(engine::Color4B clearColor, std::span<const engine::Rect> damage) {
@@ -789,6 +796,8 @@ void SdlRenderBackend::endFrame() {
   SDL_Renderer* renderer = sdlRenderer();
   if (!window_) {
     SDL_RenderFlush(renderer);
+  } else if (drawsOnWindowSurface()) {
+    presentWindowSurface();
   } else if (frame_) {
     presentFrameTexture();
   } else {
@@ -796,32 +805,31 @@ void SdlRenderBackend::endFrame() {
     capturedFrame_ = readCurrentTarget();
     SDL_RenderPresent(renderer);
   }
-  contentsKept_ = !window_ || frame_ != nullptr;
+  contentsKept_ = !window_ || frame_ != nullptr || drawsOnWindowSurface();
   ++framesFinished_;
+}
+
+void SdlRenderBackend::presentWindowSurface() {
+  SDL_Renderer* renderer = sdlRenderer();
+  if (!partialFrame_) {
+    SDL_RenderPresent(renderer);
+    return;
+  }
+  // Nothing changed: the screen still shows the last frame.
+  if (presentRects_.empty()) return;
+  SDL_RenderFlush(renderer);
+  SDL_UpdateWindowSurfaceRects(window_->sdlWindow(), presentRects_.data(), static_cast<int>(presentRects_.size()));
 }
 
 void SdlRenderBackend::presentFrameTexture() {
   SDL_Renderer* renderer = sdlRenderer();
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_RenderSetClipRect(renderer, nullptr);
-  if (!partialFrame_) {
-    SDL_RenderCopy(renderer, frame_.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    return;
-  }
-  // Nothing changed: the screen still shows the last frame.
-  if (presentRects_.empty()) return;
-  if (!software_) {
-    // After a present the back buffer is undefined: all of it again.
-    SDL_RenderCopy(renderer, frame_.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    return;
-  }
-  // The software renderer draws into the window's surface: copy and show
-  // just the damage.
-  for (const SDL_Rect& rect : presentRects_) SDL_RenderCopy(renderer, frame_.get(), &rect, &rect);
-  SDL_RenderFlush(renderer);
-  SDL_UpdateWindowSurfaceRects(window_->sdlWindow(), presentRects_.data(), static_cast<int>(presentRects_.size()));
+  // Nothing changed: the screen still shows the last frame. Otherwise all of
+  // it again: after a present the back buffer is undefined.
+  if (partialFrame_ && presentRects_.empty()) return;
+  SDL_RenderCopy(renderer, frame_.get(), nullptr, nullptr);
+  SDL_RenderPresent(renderer);
 }
 
 }  // namespace sdl

@@ -44,8 +44,9 @@ class SdlRenderBackend final : public engine::RenderBackend {
   [[nodiscard]] engine::Size drawableSize() const override;
 
   void beginFrame(engine::Color4B clearColor) override;
-  // Headless, or a window drawn through its frame texture: true from the
-  // first finished frame until the window reports its picture lost.
+  // Headless, or a window drawn on its surface or through its frame
+  // texture: true from the first finished frame until the window reports its
+  // picture lost.
   [[nodiscard]] bool keepsContents() const override;
   // The software renderer on a window presents only the damaged rectangles;
   // an accelerated one presents the whole frame texture.
@@ -100,7 +101,11 @@ class SdlRenderBackend final : public engine::RenderBackend {
   bool prepareFrameTarget();
   // Both kinds of frame start here: the target set and the clip cleared.
   void startFrame();
-  // Windows: the frame texture onto the window, all of it or the damage.
+  // A software renderer on a window draws straight on the window's surface.
+  [[nodiscard]] bool drawsOnWindowSurface() const;
+  // That surface onto the screen, all of it or the damage.
+  void presentWindowSurface();
+  // Other windows: the frame texture onto the window, all of it.
   void presentFrameTexture();
   // SDL event watch: window events that lose the picture on screen.
   static int SDLCALL watchEvents(void* self, SDL_Event* event);
@@ -135,10 +140,11 @@ class SdlRenderBackend final : public engine::RenderBackend {
 
   std::shared_ptr<Context> context_;
   std::shared_ptr<Window> window_;  // null when headless
-  // Windows draw into this texture so the last frame can be read back after
-  // it was presented; empty when the renderer cannot render to textures.
+  // Accelerated windows draw into this texture so the last frame can be read
+  // back after it was presented; empty when the renderer cannot render to
+  // textures (and for software ones, which draw on the window's surface).
   TexturePtr frame_;
-  int frameWidth_ = 0;
+  int frameWidth_ = 0;  // of the frame texture, or the window's surface at the last frame
   int frameHeight_ = 0;
   engine::Image capturedFrame_;  // windows without render targets: copy taken at endFrame
   std::vector<SDL_Vertex> vertexBuffer_;

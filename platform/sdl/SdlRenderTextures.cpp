@@ -255,7 +255,7 @@ engine::Image SdlRenderBackend::readCurrentTarget() const {
 
 engine::Image SdlRenderBackend::readPixels() {
   if (framesFinished_ == 0) return {};
-  if (!window_) return readCurrentTarget();
+  if (!window_ || drawsOnWindowSurface()) return readCurrentTarget();
   if (!frame_) return capturedFrame_;
   SDL_Renderer* renderer = sdlRenderer();
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
