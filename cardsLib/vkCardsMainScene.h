@@ -101,7 +101,9 @@ class vkCardsMainScene : public vxGamesMainScene {
   void mscAuxSetCardsBack();
   void mscUseBackgroundSprite(const std::string& file);
   void mscResizeBackgroundSprite();
-  void coverScreenWithBackground(const engine::Size& screen);
+  void scaleBackgroundForScreen();
+  // The background image's scale on the screen measured now (vkLib).
+  [[nodiscard]] static float backgroundScaleFor(float imageWidth);
   void mscAuxPushBackgroundColor(const std::string& name, engine::Color3B colour);
 
   // --- state the games read -----------------------------------------------------------

@@ -138,12 +138,16 @@ void vkCardsMainScene::mscUseBackgroundSprite(const std::string& file) {
   if (varBackgroundSprite) varBackgroundSprite->removeFromParentAndCleanup(true);
   varBackgroundSprite = sprite;
   addChild(sprite);
-  const double width = sprite->boundingBox().size.width;
-  if (width > 0) sprite->setScale(static_cast<float>(vkLib::varScreenMaxRes * kBackgroundMargin / width));
+  const float width = sprite->boundingBox().size.width;
+  if (width > 0) sprite->setScale(backgroundScaleFor(width));
   sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   sprite->setPosition(vkLib::varScreenSize.width * 0.5f, vkLib::varScreenSize.height * 0.5f);
   const int index = varSettingsStore->getIntegerForKey(varKeyBackgroundIndex, 0);
   if (isBackgroundIndexValid(index)) sprite->setColor(varBackgroundColors[static_cast<size_t>(index)].second);
+}
+
+float vkCardsMainScene::backgroundScaleFor(float imageWidth) {
+  return static_cast<float>(vkLib::varScreenMaxRes * kBackgroundMargin / static_cast<double>(imageWidth));
 }
 
 void vkCardsMainScene::mscResizeBackgroundSprite() {

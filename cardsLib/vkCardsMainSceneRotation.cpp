@@ -10,13 +10,13 @@
 
 #include <algorithm>
 
-// A window can grow past the screen the image was scaled for (a phone's longer
-// side never changes); it is scaled again as at its creation, only then.
-void vkCardsMainScene::coverScreenWithBackground(const engine::Size& screen) {
+// The background is scaled as at its creation for the screen it is on now: a
+// phone's longer side never changes, and a window resized on a desk shows
+// what a game started at its new size shows.
+void vkCardsMainScene::scaleBackgroundForScreen() {
   const float width = varBackgroundSprite->contentSize().width;
-  const float longer = std::max(screen.width, screen.height);
-  if (width <= 0 || varBackgroundSprite->boundingBox().size.width >= longer) return;
-  varBackgroundSprite->setScale(longer * kBackgroundMargin / width);
+  if (width <= 0) return;
+  varBackgroundSprite->setScale(backgroundScaleFor(width));
 }
 
 void vkCardsMainScene::mcsScreenRotatedEvent(engine::EventCustom*) {
@@ -24,7 +24,7 @@ void vkCardsMainScene::mcsScreenRotatedEvent(engine::EventCustom*) {
   const engine::Size screen = vkLib::varScreenSize;
   if (varBackgroundSprite) {
     varBackgroundSprite->setPosition(screen.width * 0.5f, screen.height * 0.5f);
-    coverScreenWithBackground(screen);
+    scaleBackgroundForScreen();
   }
   if (varLastScreenSize.width != 0.0f && varLastScreenSize.width == screen.width) {
     engine::log("ERROR!!!!! ON ROTATE!!!!!!!!!!!!");

@@ -264,7 +264,7 @@ TEST_F(CardTable, RotationResizesTheLayerAndTheCardsThenRelaysTheLayout) {
   EXPECT_EQ(scene->count("rotate"), 2);
 }
 
-TEST_F(CardTable, AScreenGrownPastTheBackgroundIsCoveredAgainAndARotationKeepsItsScale) {
+TEST_F(CardTable, TheBackgroundIsScaledForEachScreenAsAtItsCreationAndARotationKeepsItsScale) {
   fx_.setVisibleSize(480, 320);
   RecordingCardsScene* scene = RecordingCardsScene::createRunning();
   scene->mscUseBackgroundSprite("pyramid_background.png");
@@ -274,10 +274,19 @@ TEST_F(CardTable, AScreenGrownPastTheBackgroundIsCoveredAgainAndARotationKeepsIt
   fx_.setVisibleSize(320, 480);  // a phone's turn: same longer side
   fx_.director().eventDispatcher().dispatchCustomEvent("orientationchanged");
   EXPECT_FLOAT_EQ(background->scale(), scale);
-  fx_.setVisibleSize(960, 540);  // a window made larger
-  fx_.director().eventDispatcher().dispatchCustomEvent("orientationchanged");
-  EXPECT_NEAR(background->boundingBox().size.width, 960 * 1.1, 0.5);
-  EXPECT_EQ(background->position(), engine::Vec2(480, 270));
+  // A window made larger, then smaller again: as a scene created there.
+  for (const engine::Size screen : {engine::Size(960, 540), engine::Size(600, 400), engine::Size(480, 320)}) {
+    SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height);
+    fx_.setVisibleSize(screen.width, screen.height);
+    fx_.director().eventDispatcher().dispatchCustomEvent("orientationchanged");
+    EXPECT_NEAR(background->boundingBox().size.width, screen.width * 1.1, 0.5);
+    EXPECT_EQ(background->position(), engine::Vec2(screen.width / 2, screen.height / 2));
+    RecordingCardsScene* fresh = RecordingCardsScene::createRunning();
+    fresh->mscUseBackgroundSprite("pyramid_background.png");
+    ASSERT_NE(fresh->varBackgroundSprite, nullptr);
+    EXPECT_EQ(background->scale(), fresh->varBackgroundSprite->scale());
+    fresh->removeFromParentAndCleanup(true);
+  }
 }
 
 TEST_F(CardTable, TheVictoryResetsTheDeckDancesItAndApplauds) {

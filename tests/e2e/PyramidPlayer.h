@@ -144,6 +144,10 @@ class PyramidPlayer {
   // Keys as xdotool names them ("alt+F4"), to the focused window.
   void key(const std::string& keys) { xdo({"key", keys}); }
   void minimise() { xdo({"windowminimize", window_}); }
+  // The window's inside made this many pixels, as a player drags its edge.
+  void resize(int width, int height) { xdo({"windowsize", window_, num(width), num(height)}); }
+  // The X id of the window findWindow() found.
+  [[nodiscard]] const std::string& window() const { return window_; }
   void restore() { xdo({"windowactivate", window_}); }
 
  private:

@@ -1,0 +1,155 @@
+// The real `pyramid` in a window that the player resizes back and forth: once
+// it has settled, the window shows exactly what a game started at that size
+// shows, pixel for pixel (read back from the X server). Skipped where Xvfb,
+// xdotool or libX11 cannot be had.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PyramidPlayer.h"
+#include "tests/e2e/TableLayout.h"
+#include "tests/e2e/XSession.h"
+#include "tests/support/TempDir.h"
+
+#if PYRAMID_TESTS_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace {
+
+using e2e::PyramidPlayer;
+using e2e::TableLayout;
+
+struct WindowPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB, rows top down
+};
+
+#if PYRAMID_TESTS_HAVE_X11
+// The window's inside as the X server holds it; none when it cannot be read.
+std::optional<WindowPicture> readWindow(const std::string& display, const std::string& windowId) {
+  const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(display.c_str()), XCloseDisplay);
+  if (!connection) return std::nullopt;
+  const auto window = static_cast<Window>(std::stoul(windowId));
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(connection.get(), window, &attributes)) return std::nullopt;
+  const auto destroy = [](XImage* image) { XDestroyImage(image); };  // a macro
+  const std::unique_ptr<XImage, decltype(destroy)> image(
+      XGetImage(connection.get(), window, 0, 0, static_cast<unsigned>(attributes.width),
+                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap),
+      destroy);
+  if (!image) return std::nullopt;
+  WindowPicture picture{attributes.width, attributes.height, {}};
+  picture.rgb.reserve(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      picture.rgb.push_back(static_cast<uint32_t>(XGetPixel(image.get(), x, y)) & 0xFFFFFFu);
+    }
+  }
+  return picture;
+}
+#endif
+
+// Where two pictures of one size differ: "" when they do not.
+std::string differences(const WindowPicture& a, const WindowPicture& b) {
+  if (a.width != b.width || a.height != b.height) {
+    return std::to_string(a.width) + "x" + std::to_string(a.height) + " beside " + std::to_string(b.width) + "x" +
+           std::to_string(b.height);
+  }
+  long count = 0;
+  int left = a.width, top = a.height, right = -1, bottom = -1;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x);
+      if (a.rgb[at] == b.rgb[at]) continue;
+      ++count;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (count == 0) return "";
+  return std::to_string(count) + " pixels differ within x " + std::to_string(left) + ".." + std::to_string(right) +
+         ", y " + std::to_string(top) + ".." + std::to_string(bottom);
+}
+
+class ResizedWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#if !PYRAMID_TESTS_HAVE_X11
+    GTEST_SKIP() << "built without libX11 (Debian package libx11-dev): the window's pixels cannot be read back";
+#endif
+    desktop_ = std::make_unique<e2e::XSession>(scratch_.file("desktop"));
+    if (!desktop_->skipReason().empty()) GTEST_SKIP() << desktop_->skipReason();
+  }
+
+  // A fresh game of the seed in a window of that size, its table settled.
+  std::unique_ptr<PyramidPlayer> start(const std::string& name, int width, int height) {
+    const std::string data = scratch_.file(name + "/data");
+    e2e::writeSettings(data, 2);
+    auto game = std::make_unique<PyramidPlayer>(
+        *desktop_, data, scratch_.file(name),
+        std::vector<std::string>{"--seed", "5", "--size", std::to_string(width) + "x" + std::to_string(height)});
+    const auto table = settledAt(*game, width, height);
+    if (!table || !game->findWindow()) return nullptr;
+    return game;
+  }
+
+  // The table once the game has laid it out and drawn it at that size.
+  static std::optional<TableLayout> settledAt(PyramidPlayer& game, int width, int height) {
+    return game.waitForTable("the table at " + std::to_string(width) + "x" + std::to_string(height),
+                             [&](const TableLayout& t) {
+                               return t.windowWidth == width && t.windowHeight == height && t.running &&
+                                      t.cardsIn("pyramid").size() == 28 && !t.buttons.empty();
+                             });
+  }
+
+  [[nodiscard]] std::optional<WindowPicture> picture(const PyramidPlayer& game) const {
+#if PYRAMID_TESTS_HAVE_X11
+    return readWindow(desktop_->display(), game.window());
+#else
+    (void)game;
+    return std::nullopt;
+#endif
+  }
+
+  testsupport::TempDir scratch_;
+  std::unique_ptr<e2e::XSession> desktop_;
+};
+
+TEST_F(ResizedWindow, ShowsWhatAGameStartedAtItsNewSizeShows) {
+  struct Shape {
+    int width;
+    int height;
+  };
+  // Larger and back, then larger again (sizes drawn before come back), then
+  // a shape of its own, all on the same axis.
+  const Shape first{1024, 640};
+  const Shape steps[] = {{1280, 800}, {1024, 640}, {1280, 800}, {1180, 700}};
+  std::unique_ptr<PyramidPlayer> resized = start("resized", first.width, first.height);
+  ASSERT_TRUE(resized);
+  for (const Shape& shape : steps) {
+    resized->resize(shape.width, shape.height);
+    ASSERT_TRUE(settledAt(*resized, shape.width, shape.height));
+  }
+  const std::optional<WindowPicture> after = picture(*resized);
+  ASSERT_TRUE(after) << "cannot read the resized window back";
+
+  const Shape last = steps[std::size(steps) - 1];
+  std::unique_ptr<PyramidPlayer> fresh = start("fresh", last.width, last.height);
+  ASSERT_TRUE(fresh);
+  const std::optional<WindowPicture> started = picture(*fresh);
+  ASSERT_TRUE(started) << "cannot read the fresh window back";
+  EXPECT_EQ(differences(*after, *started), "");
+}
+
+}  // namespace
