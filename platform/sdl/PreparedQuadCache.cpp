@@ -10,33 +10,39 @@ uint32_t packed(SDL_Color c) {
   return uint32_t{c.r} << 24 | uint32_t{c.g} << 16 | uint32_t{c.b} << 8 | uint32_t{c.a};
 }
 
-// Rounded a * b / 255.
-uint32_t modulate(uint32_t a, uint32_t b) {
-  const uint32_t product = a * b + 128;
-  return (product + (product >> 8)) >> 8;
+// Rounded value * factor / 255 (in 16 bits, so the loops below vectorise).
+uint8_t modulate(uint8_t value, uint16_t factor) {
+  const auto product = static_cast<uint16_t>(value * factor + 128);
+  return static_cast<uint8_t>((product + (product >> 8)) >> 8);
 }
 
 // Multiplies ARGB8888 pixels by the colour (alpha stays straight); true when
 // every resulting pixel is opaque.
 bool tint(SDL_Surface* surface, SDL_Color color) {
   const bool white = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
-  bool opaque = true;
+  // The bytes of a pixel in memory.
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+  const uint16_t factors[4] = {color.b, color.g, color.r, color.a};
+  constexpr int kAlpha = 3;
+#else
+  const uint16_t factors[4] = {color.a, color.r, color.g, color.b};
+  constexpr int kAlpha = 0;
+#endif
+  uint8_t alphas = 0xff;
+  const int bytes = surface->w * 4;
   for (int y = 0; y < surface->h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-    for (int x = 0; x < surface->w; ++x) {
-      uint32_t pixel = row[x];
-      if (!white) {
-        const uint32_t a = modulate(pixel >> 24, color.a);
-        const uint32_t r = modulate((pixel >> 16) & 0xff, color.r);
-        const uint32_t g = modulate((pixel >> 8) & 0xff, color.g);
-        const uint32_t b = modulate(pixel & 0xff, color.b);
-        pixel = a << 24 | r << 16 | g << 8 | b;
-        row[x] = pixel;
+    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
+    if (!white) {
+      for (int i = 0; i < bytes; i += 4) {
+        row[i] = modulate(row[i], factors[0]);
+        row[i + 1] = modulate(row[i + 1], factors[1]);
+        row[i + 2] = modulate(row[i + 2], factors[2]);
+        row[i + 3] = modulate(row[i + 3], factors[3]);
       }
-      opaque = opaque && (pixel >> 24) == 0xff;
     }
+    for (int i = kAlpha; i < bytes; i += 4) alphas &= row[i];
   }
-  return opaque;
+  return alphas == 0xff;
 }
 
 // The locked pixels of a streaming texture as a surface; unlocked on destruction.
