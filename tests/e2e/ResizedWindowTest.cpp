@@ -14,8 +14,7 @@
 
 #include "tests/e2e/PyramidPlayer.h"
 #include "tests/e2e/TableLayout.h"
-#include "tests/e2e/XSession.h"
-#include "tests/support/TempDir.h"
+#include "tests/e2e/WindowSession.h"
 
 #if PYRAMID_TESTS_HAVE_X11
 #include <X11/Xlib.h>
@@ -82,14 +81,13 @@ std::string differences(const WindowPicture& a, const WindowPicture& b) {
          ", y " + std::to_string(top) + ".." + std::to_string(bottom);
 }
 
-class ResizedWindow : public ::testing::Test {
+class ResizedWindow : public e2e::WindowSession {
  protected:
   void SetUp() override {
 #if !PYRAMID_TESTS_HAVE_X11
     GTEST_SKIP() << "built without libX11 (Debian package libx11-dev): the window's pixels cannot be read back";
 #endif
-    desktop_ = std::make_unique<e2e::XSession>(scratch_.file("desktop"));
-    if (!desktop_->skipReason().empty()) GTEST_SKIP() << desktop_->skipReason();
+    e2e::WindowSession::SetUp();
   }
 
   // A fresh game of the seed in a window of that size, its table settled.
@@ -97,7 +95,7 @@ class ResizedWindow : public ::testing::Test {
     const std::string data = scratch_.file(name + "/data");
     e2e::writeSettings(data, 2);
     auto game = std::make_unique<PyramidPlayer>(
-        *desktop_, data, scratch_.file(name),
+        desktop(), data, scratch_.file(name),
         std::vector<std::string>{"--seed", "5", "--size", std::to_string(width) + "x" + std::to_string(height)});
     const auto table = settledAt(*game, width, height);
     if (!table || !game->findWindow()) return nullptr;
@@ -115,15 +113,12 @@ class ResizedWindow : public ::testing::Test {
 
   [[nodiscard]] std::optional<WindowPicture> picture(const PyramidPlayer& game) const {
 #if PYRAMID_TESTS_HAVE_X11
-    return readWindow(desktop_->display(), game.window());
+    return readWindow(desktop().display(), game.window());
 #else
     (void)game;
     return std::nullopt;
 #endif
   }
-
-  testsupport::TempDir scratch_;
-  std::unique_ptr<e2e::XSession> desktop_;
 };
 
 TEST_F(ResizedWindow, ShowsWhatAGameStartedAtItsNewSizeShows) {
