@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #ifndef PYRAMID_VERSION
@@ -124,10 +125,13 @@ bool isOffScreenDriver(const char* driver) {
 
 // With no desktop SDL falls back to drawing off screen, where nobody would
 // see the game; asked for by name (SDL_VIDEODRIVER), that is the user's choice.
-bool hasDesktop() {
+// The video the check started is kept (null when there is nothing to keep):
+// the window opens on it instead of SDL starting its video, X connection and
+// all, a second time.
+bool hasDesktop(std::optional<sdl::SdlRuntime>& video) {
   if (userNamedVideoDriver()) return true;
-  const sdl::SdlRuntime video(SDL_INIT_VIDEO);
-  if (!video.ready() || !isOffScreenDriver(SDL_GetCurrentVideoDriver())) return true;
+  video.emplace(SDL_INIT_VIDEO);
+  if (!video->ready() || !isOffScreenDriver(SDL_GetCurrentVideoDriver())) return true;
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   std::fprintf(stderr, "pyramid: no desktop to open a window on (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
@@ -146,7 +150,8 @@ void placeAsRemembered(sdl::Window& window, const CommandLineOptions& options, c
 }
 
 std::optional<sdl::WindowBackend> openWindow(const CommandLineOptions& options, const std::string& dataFolder) {
-  if (!hasDesktop()) return std::nullopt;
+  std::optional<sdl::SdlRuntime> video;  // until the window holds the video itself
+  if (!hasDesktop(video)) return std::nullopt;
   const WindowSize size = options.windowSize();
   std::optional<sdl::WindowBackend> desktop =
       sdl::WindowBackend::open({"Pyramid", size.width, size.height, options.fullscreen, true});
