@@ -109,6 +109,7 @@ bool Sprite::initWithTexture(std::shared_ptr<Texture> texture, const Rect& rect,
   }
   if (!Sprite::init()) return false;
   texture_ = std::move(texture);
+  texture_->prefetchPixels();
   setTextureRect(rect, rotated);
   return true;
 }
@@ -131,6 +132,7 @@ void Sprite::setSpriteFrame(std::shared_ptr<SpriteFrame> frame) {
 
 void Sprite::applyFrame(const SpriteFrame& frame) {
   texture_ = frame.texture;
+  if (texture_) texture_->prefetchPixels();
   rect_ = frame.rect;
   rotated_ = frame.rotated;
   trimOffset_ = frame.offset;
@@ -144,6 +146,7 @@ void Sprite::setTexture(std::shared_ptr<Texture> texture) {
   if (!texture) return;
   frame_.reset();
   texture_ = std::move(texture);
+  texture_->prefetchPixels();
   setTextureRect(wholeTexture(*texture_), false);
 }
 

@@ -2,6 +2,8 @@
 // sheet loaded in the sprite-frame cache), an image file (through the texture
 // cache) or a texture. Its content size is the image's untrimmed size; colour
 // tints it, opacity fades it; it can be flipped and show another frame later.
+// A sprite that takes a texture starts its pixels decoding (a sheet nobody
+// shows is never decoded), so they are ready, or nearly, by its first draw.
 #pragma once
 
 #include "platform/engine/Backend.h"

@@ -88,8 +88,9 @@ std::optional<SpriteFrameCache::Sheet> SpriteFrameCache::readSheet(const std::st
   const bool textureWasCached = textures.textureForKey(texturePath) != nullptr;
   std::shared_ptr<Texture> texture = textures.addImage(texturePath);
   if (!texture) return refuse("its texture " + description->texture + " could not be loaded");
-  // Sheets are loaded ahead of the scenes that show them.
-  texture->prefetchPixels();
+  // Its pixels are decoded once a sprite takes one of its frames (or a draw
+  // needs them): a sheet loaded ahead of a menu that is never opened costs
+  // no memory.
   const auto dropTexture = [&] {
     if (!textureWasCached) textures.removeTextureForKey(texturePath);
   };

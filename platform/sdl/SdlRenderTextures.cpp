@@ -102,9 +102,13 @@ bool SdlTexture::releasePixels() {
 }
 
 bool SdlTexture::trimPixels() {
-  if (!isReloadable() || access_ != SDL_TEXTUREACCESS_STREAMING || texture_ == nullptr || isPending() || trimmed_) {
-    return false;
+  if (!isReloadable() || access_ != SDL_TEXTUREACCESS_STREAMING) return false;
+  // Decoded for a sprite that has not been drawn since (a hidden button):
+  // finished here, so that its pages can go too.
+  if (written_.valid() && written_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    static_cast<void>(finishWritten());
   }
+  if (texture_ == nullptr || isPending() || trimmed_) return false;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;

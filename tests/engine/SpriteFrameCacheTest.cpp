@@ -1,6 +1,9 @@
 #include "platform/engine/SpriteFrameCache.h"
 
+#include "platform/engine/AutoreleasePool.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/RefPtr.h"
+#include "platform/engine/Sprite.h"
 #include "platform/engine/TextureCache.h"
 #include "tests/support/EngineLogCapture.h"
 #include "tests/support/FakeRenderBackend.h"
@@ -18,6 +21,9 @@ namespace {
 using engine::FileUtils;
 using engine::SpriteFrameCache;
 using engine::TextureCache;
+using engine::AutoreleasePool;
+using engine::RefPtr;
+using engine::Sprite;
 
 struct TestFrame {
   std::string name;
@@ -259,9 +265,18 @@ TEST_F(SpriteFrameCacheTest, ASheetsPixelsStayWhileAnythingHoldsItsFramesOrTextu
   ASSERT_TRUE(faces && menu);
   EXPECT_EQ(cache_.unusedFrameReferences(*faces), 3);
   EXPECT_EQ(cache_.unusedFrameReferences(*menu), 1);
-  // Loading a sheet starts getting its pixels ready.
-  EXPECT_TRUE(faces->holdsPixels());
-  EXPECT_TRUE(menu->holdsPixels());
+  // Loading a sheet decodes nothing; a sprite that takes one of its frames
+  // starts its pixels (and a draw of the other would).
+  EXPECT_FALSE(faces->holdsPixels());
+  EXPECT_FALSE(menu->holdsPixels());
+  {
+    const RefPtr<Sprite> sprite(Sprite::createWithSpriteFrameName("h1.png"));
+    AutoreleasePool::instance().drain();
+    ASSERT_TRUE(sprite);
+    EXPECT_TRUE(faces->holdsPixels());
+    EXPECT_FALSE(menu->holdsPixels());
+  }
+  menu->prefetchPixels();
 
   // A frame held (by a sprite, say) keeps its sheet's pixels; the other sheet's go.
   auto shown = cache_.spriteFrameByName("h2.png");

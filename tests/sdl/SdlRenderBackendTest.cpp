@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -443,6 +445,27 @@ TEST_F(TexturePixels, ATrimmedTextureDrawsFromItsCopiesAndIsDecodedAgainWhenADra
   ASSERT_TRUE(texture->trimPixels());
   EXPECT_TRUE(texture->releasePixels());
   EXPECT_EQ(drawn(*texture, 40).rgba, drawn(*untrimmed, 40).rgba);
+}
+
+TEST_F(TexturePixels, APrefetchedTextureNeverDrawnIsTrimmedOnceDecodedAndDrawsAlikeAfter) {
+  // A hidden sprite's sheet: prefetched, decoded on a worker, not drawn.
+  const auto texture = load();
+  const auto untrimmed = load();
+  ASSERT_TRUE(texture && untrimmed);
+  const auto& own = dynamic_cast<const sdl::SdlTexture&>(*texture);
+  texture->prefetchPixels();
+  // Refused only while the worker is still decoding.
+  bool trimmed = false;
+  for (int tries = 0; tries < 10000 && !trimmed; ++tries) {
+    trimmed = texture->trimPixels();
+    if (!trimmed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(trimmed);
+  EXPECT_TRUE(own.isTrimmed());
+  EXPECT_FALSE(own.isPending());
+  turned_ = true;
+  EXPECT_EQ(drawn(*texture, 48).rgba, drawn(*untrimmed, 48).rgba);
+  EXPECT_FALSE(own.isTrimmed());
 }
 
 TEST_F(TextureFiles, SavePngRefusesMalformedImagesAndUnwritablePaths) {
