@@ -84,6 +84,15 @@ int TextureCache::releaseUnusedPixels(const std::function<long(const Texture&)>&
   return released;
 }
 
+size_t TextureCache::pixelBytesHeld() const {
+  size_t bytes = 0;
+  for (const auto& entry : textures_) {
+    if (!entry.second->holdsPixels()) continue;
+    bytes += static_cast<size_t>(entry.second->width()) * static_cast<size_t>(entry.second->height()) * 4u;
+  }
+  return bytes;
+}
+
 int TextureCache::trimPixels() {
   int trimmed = 0;
   for (const auto& entry : textures_) {

@@ -48,6 +48,9 @@ class TextureCache {
   // Every texture trims its pixels (Texture::trimPixels); the count that did.
   int trimPixels();
   [[nodiscard]] size_t textureCount() const { return textures_.size(); }
+  // Bytes of the pixels the cached textures hold now (4 a pixel; trimmed
+  // ones count whole): what shown sheets and images cost.
+  [[nodiscard]] size_t pixelBytesHeld() const;
 
   // Format asked of new textures; RGBA8888 at start.
   void setDefaultPixelFormat(PixelFormat format) { defaultPixelFormat_ = format; }
