@@ -154,7 +154,7 @@ std::optional<sdl::WindowBackend> openWindow(const CommandLineOptions& options, 
   if (!hasDesktop(video)) return std::nullopt;
   const WindowSize size = options.windowSize();
   std::optional<sdl::WindowBackend> desktop =
-      sdl::WindowBackend::open({"Pyramid", size.width, size.height, options.fullscreen, true});
+      sdl::WindowBackend::open({"Pyramid", size.width, size.height, options.fullscreen, true, true});
   if (!desktop) {
     const char* display = std::getenv("DISPLAY");
     std::fprintf(stderr, "pyramid: cannot open a %dx%d window (DISPLAY=%s)\n", size.width, size.height,
@@ -250,6 +250,8 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
   auto events = std::make_shared<host::HostEventSource>(desktop->backend().events, activity);
   if (options.screenshot) events->requestScreenshot(*options.screenshot, options.after.value_or(0.0));
   events->setTapFinder(tapForShortcut);
+  // The sound device and its decoders open once the table is on screen.
+  events->setAfterFirstFrame([&desktop] { desktop->openAudio(); });
 
   engine::Backend backend = desktop->backend();
   backend.events = events;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace host {
 
@@ -171,6 +172,10 @@ std::optional<engine::InputEvent> HostEventSource::waitEvent(double timeoutSecon
   if (!startedAt_) startedAt_ = Clock::now();
   if (frameReport_) {
     if (const engine::Director* director = engine::Director::instance()) frameReport_->update(director->framesDrawn());
+  }
+  if (afterFirstFrame_) {
+    const engine::Director* director = engine::Director::instance();
+    if (director && director->framesDrawn() > 0) std::exchange(afterFirstFrame_, nullptr)();
   }
   // Work done here may have changed the stage: let the loop step before it sleeps.
   if (catchUp()) timeoutSeconds = 0.0;

@@ -41,6 +41,9 @@ class HostEventSource final : public engine::EventSource {
   // left); none when nothing there can be tapped now.
   using TapFinder = std::function<std::optional<engine::Vec2>(Shortcut)>;
   void setTapFinder(TapFinder finder) { tapFinder_ = std::move(finder); }
+  // Runs once, in the first wait after a frame was drawn: work the first
+  // frame should not wait for.
+  void setAfterFirstFrame(std::function<void()> work) { afterFirstFrame_ = std::move(work); }
   // The touch id of the host's taps: one finger, told apart from the mouse's.
   static constexpr int kTapTouchId = engine::kKeyTapTouchId;
 
@@ -74,6 +77,7 @@ class HostEventSource final : public engine::EventSource {
   bool screenshotTaken_ = false;
   bool screenshotFailed_ = false;
   TapFinder tapFinder_;
+  std::function<void()> afterFirstFrame_;
   std::deque<engine::InputEvent> taps_;  // the host's touches, handed out before the window's events
   std::set<int> touchesDown_;
   // PYRAMID_REPORT_FRAMES=FILE: the first frame's time, the frame count and the

@@ -24,6 +24,11 @@ std::shared_ptr<SdlAudioBackend> SdlAudioBackend::open() {
 
 SdlAudioBackend::SdlAudioBackend() {
   if (!runtime_.ready()) return;
+  mixer_ = MixerLibrary::load();
+  if (mixer_ == nullptr) {
+    SDL_SetError("SDL_mixer cannot be loaded");
+    return;
+  }
   // A driver that lists no output device has nothing to open; trying anyway
   // makes ALSA print a screenful on a machine without a sound card.
   if (SDL_GetNumAudioDevices(0) == 0) {
@@ -31,17 +36,17 @@ SdlAudioBackend::SdlAudioBackend() {
     return;
   }
   // Loads the decoders once per process; SdlRuntime unloads them at the end.
-  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+  mixer_->init(MIX_INIT_MP3 | MIX_INIT_OGG);
   // Several backends share one device: SDL_mixer counts the opens.
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) return;
-  Mix_AllocateChannels(kChannels);
+  if (mixer_->openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) return;
+  mixer_->allocateChannels(kChannels);
   open_ = true;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
   if (!open_) return;
   chunks_.clear();  // Mix_FreeChunk first stops the channels playing it
-  Mix_CloseAudio();
+  mixer_->closeAudio();
 }
 
 Mix_Chunk* SdlAudioBackend::chunk(const std::string& fullPath) {
@@ -51,7 +56,7 @@ Mix_Chunk* SdlAudioBackend::chunk(const std::string& fullPath) {
   // file it cannot decode when it is asked to close it itself.
   const StreamPtr file(SDL_RWFromFile(fullPath.c_str(), "rb"));
   if (!file) return nullptr;
-  ChunkPtr loaded(Mix_LoadWAV_RW(file.get(), 0));
+  ChunkPtr loaded(mixer_->loadWavRw(file.get(), 0));
   if (!loaded) return nullptr;
   Mix_Chunk* raw = loaded.get();
   chunks_.emplace(fullPath, std::move(loaded));
@@ -61,11 +66,11 @@ Mix_Chunk* SdlAudioBackend::chunk(const std::string& fullPath) {
 bool SdlAudioBackend::preloadEffect(const std::string& fullPath) { return chunk(fullPath) != nullptr; }
 
 int SdlAudioBackend::freeChannel() const {
-  const int free = Mix_GroupAvailable(-1);
+  const int free = mixer_->groupAvailable(-1);
   if (free != -1) return free;
   // All busy: the effect that started first gives way.
-  const int oldest = Mix_GroupOldest(-1);
-  if (oldest != -1) Mix_HaltChannel(oldest);
+  const int oldest = mixer_->groupOldest(-1);
+  if (oldest != -1) mixer_->haltChannel(oldest);
   return oldest;
 }
 
@@ -77,10 +82,10 @@ bool SdlAudioBackend::playEffect(const std::string& fullPath, float pitch, float
   // Volume and panning belong to the channel, set before it starts: two
   // plays of one effect keep their own gain.
   const float safeGain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f;
-  Mix_Volume(channel, static_cast<int>(std::lround(safeGain * MIX_MAX_VOLUME)));
+  mixer_->volume(channel, static_cast<int>(std::lround(safeGain * MIX_MAX_VOLUME)));
   const float safePan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
-  Mix_SetPanning(channel, panVolume(1.0f - safePan), panVolume(1.0f + safePan));
-  return Mix_PlayChannel(channel, effect, 0) != -1;
+  mixer_->setPanning(channel, panVolume(1.0f - safePan), panVolume(1.0f + safePan));
+  return mixer_->playChannelTimed(channel, effect, 0, -1) != -1;
 }
 
 }  // namespace sdl

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/engine/Backend.h"
+#include "platform/sdl/MixerLibrary.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlRuntime.h"
 
@@ -39,6 +40,7 @@ class SdlAudioBackend final : public engine::AudioBackend {
   [[nodiscard]] int freeChannel() const;
 
   SdlRuntime runtime_{SDL_INIT_AUDIO};  // first: outlives the mixer and the chunks
+  const MixerLibrary* mixer_ = nullptr;  // loaded when the first backend opens
   bool open_ = false;
   std::map<std::string, ChunkPtr> chunks_;
 };

@@ -2,6 +2,8 @@
 // function, so no SDL object is ever released by hand.
 #pragma once
 
+#include "platform/sdl/MixerLibrary.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
@@ -16,7 +18,10 @@ struct SdlDeleter {
   void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
   void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+  // A chunk exists only once SDL_mixer was loaded.
+  void operator()(Mix_Chunk* chunk) const {
+    if (const MixerLibrary* mixer = MixerLibrary::loaded()) mixer->freeChunk(chunk);
+  }
   void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
 };
 

@@ -1,8 +1,9 @@
 #include "platform/sdl/SdlRuntime.h"
 
+#include "platform/sdl/MixerLibrary.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <mutex>
@@ -32,7 +33,8 @@ bool startCore() {
 }
 
 void stopCore() {
-  Mix_Quit();  // the decoders an audio backend loaded, if any
+  // The decoders an audio backend loaded, if any.
+  if (const MixerLibrary* mixer = MixerLibrary::loaded()) mixer->quit();
   IMG_Quit();
   TTF_Quit();
   SDL_Quit();

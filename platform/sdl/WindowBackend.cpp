@@ -1,12 +1,26 @@
 #include "platform/sdl/WindowBackend.h"
 
 #include "platform/engine/Log.h"
+#include "platform/sdl/DeferredAudioBackend.h"
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/sdl/SdlEventSource.h"
 #include "platform/sdl/SdlFontBackend.h"
 #include "platform/sdl/SdlRenderBackend.h"
 
 namespace sdl {
+namespace {
+
+std::shared_ptr<engine::AudioBackend> openAudioDevice() {
+  std::shared_ptr<engine::AudioBackend> audio = SdlAudioBackend::open();
+  if (!audio) engine::log("sdl: no audio device, sound is off");
+  return audio;
+}
+
+}  // namespace
+
+void WindowBackend::openAudio() const {
+  if (laterAudio_) laterAudio_->open();
+}
 
 std::optional<WindowBackend> WindowBackend::open(const WindowOptions& options) {
   WindowBackend desktop;
@@ -19,8 +33,12 @@ std::optional<WindowBackend> WindowBackend::open(const WindowOptions& options) {
   }
   desktop.backend_.render = desktop.renderer_;
   desktop.backend_.fonts = std::make_shared<SdlFontBackend>();
-  desktop.backend_.audio = SdlAudioBackend::open();
-  if (!desktop.backend_.audio) engine::log("sdl: no audio device, sound is off");
+  if (options.openAudioLater) {
+    desktop.laterAudio_ = std::make_shared<DeferredAudioBackend>(openAudioDevice);
+    desktop.backend_.audio = desktop.laterAudio_;
+  } else {
+    desktop.backend_.audio = openAudioDevice();
+  }
   desktop.backend_.events = std::make_shared<SdlEventSource>(desktop.window_);
   return desktop;
 }

@@ -17,6 +17,7 @@
 
 namespace sdl {
 
+class DeferredAudioBackend;
 class SdlRenderBackend;
 
 class WindowBackend {
@@ -28,12 +29,16 @@ class WindowBackend {
   [[nodiscard]] Window& window() const { return *window_; }
   [[nodiscard]] std::shared_ptr<Window> sharedWindow() const { return window_; }
   [[nodiscard]] std::shared_ptr<SdlRenderBackend> renderer() const { return renderer_; }
+  // Opens the audio device of a backend opened with openAudioLater (once;
+  // nothing otherwise).
+  void openAudio() const;
 
  private:
   WindowBackend() = default;
 
   std::shared_ptr<Window> window_;
   std::shared_ptr<SdlRenderBackend> renderer_;
+  std::shared_ptr<DeferredAudioBackend> laterAudio_;  // null: opened with the window
   engine::Backend backend_;
 };
 

@@ -11,6 +11,9 @@ struct WindowOptions {
   int height = 0;
   bool fullscreen = false;  // full screen on the desktop's resolution
   bool resizable = true;
+  // The audio device opens with WindowBackend::openAudio() or the first
+  // sound played, not with the window (it would delay the first frame).
+  bool openAudioLater = false;
 };
 
 }  // namespace sdl

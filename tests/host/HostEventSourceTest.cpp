@@ -199,6 +199,27 @@ TEST_F(HostEventSourceTest, AScreenshotIsSavedAfterItsTimeThenTheGameGoesToTheBa
   EXPECT_EQ(image->rgba[1], 0);
 }
 
+TEST_F(HostEventSourceTest, WorkForAfterTheFirstFrameRunsOnceAndNotBeforeAFrameWasDrawn) {
+  ASSERT_TRUE(fx_.ready());
+  int runs = 0;
+  long framesSeen = -1;
+  events_->setAfterFirstFrame([&] {
+    ++runs;
+    framesSeen = fx_.director().framesDrawn();
+  });
+  EXPECT_FALSE(events_->waitEvent(0.0));
+  EXPECT_EQ(runs, 0) << "no frame drawn yet";
+  testsupport::TempDir out;
+  events_->requestScreenshot(out.file("shot.png"), 0.05);
+  engine::Backend backend = fx_.backend();
+  backend.events = events_;
+  fx_.director().setBackend(backend);
+  RedApplication application;
+  EXPECT_EQ(application.run(), 0);
+  EXPECT_EQ(runs, 1);
+  EXPECT_GE(framesSeen, 1);
+}
+
 TEST_F(HostEventSourceTest, AScreenshotThatCannotBeWrittenIsReported) {
   ASSERT_TRUE(fx_.ready());
   events_->requestScreenshot("/nonexistent-folder/shot.png", 0.0);
