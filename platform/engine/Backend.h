@@ -48,6 +48,8 @@ class Texture {
   // the texture keeps them.
   virtual bool trimPixels() { return false; }
   [[nodiscard]] virtual bool holdsPixels() const { return true; }
+  // A worker is decoding its pixels right now.
+  [[nodiscard]] virtual bool isDecoding() const { return false; }
 
  private:
   static uint64_t nextSerial() {

@@ -3,6 +3,8 @@
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 
+#include <algorithm>
+
 namespace engine {
 
 TextureCache& TextureCache::instance() {
@@ -91,6 +93,11 @@ size_t TextureCache::pixelBytesHeld() const {
     bytes += static_cast<size_t>(entry.second->width()) * static_cast<size_t>(entry.second->height()) * 4u;
   }
   return bytes;
+}
+
+size_t TextureCache::decodingCount() const {
+  return static_cast<size_t>(
+      std::count_if(textures_.begin(), textures_.end(), [](const auto& entry) { return entry.second->isDecoding(); }));
 }
 
 int TextureCache::trimPixels() {

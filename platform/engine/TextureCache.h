@@ -51,6 +51,8 @@ class TextureCache {
   // Bytes of the pixels the cached textures hold now (4 a pixel; trimmed
   // ones count whole): what shown sheets and images cost.
   [[nodiscard]] size_t pixelBytesHeld() const;
+  // Textures whose pixels a worker is decoding now.
+  [[nodiscard]] size_t decodingCount() const;
 
   // Format asked of new textures; RGBA8888 at start.
   void setDefaultPixelFormat(PixelFormat format) { defaultPixelFormat_ = format; }

@@ -62,6 +62,7 @@ class SdlTexture final : public engine::Texture {
   // not be decoded (logged once) or the renderer is gone.
   [[nodiscard]] SDL_Texture* sdlTexture() const;
   [[nodiscard]] bool isPending() const { return written_.valid() || pixels_.valid(); }
+  [[nodiscard]] bool isDecoding() const override;
   [[nodiscard]] bool belongsTo(const SdlRenderBackend::Context* context) const {
     return owner_.lock().get() == context;
   }

@@ -86,6 +86,13 @@ void SdlTexture::destroyTexture() const {
   packed_.shrink_to_fit();
 }
 
+bool SdlTexture::isDecoding() const {
+  const auto running = [](const auto& future) {
+    return future.valid() && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  };
+  return running(written_) || running(pixels_);
+}
+
 void SdlTexture::prefetchPixels() const {
   if (isReloadable() && texture_ == nullptr && !isPending() && !undecodable_) startDecoding();
 }

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <ostream>
+#include <thread>
 
 #include "cardsLib/optMenu.h"
 #include "platform/engine/TextureCache.h"
@@ -40,6 +42,18 @@ class TableMemory : public testing::Test {
     const engine::TextureCache& textures = engine::TextureCache::instance();
     return {textures.pixelBytesHeld(), textures.textureCount()};
   }
+  // What is held once the decodes started so far have ended and a step has
+  // let go what nothing shows (a sheet still being decoded cannot). Waits
+  // for the decoder's workers, never for the game's clock.
+  [[nodiscard]] Held heldOnceDecoded() {
+    const engine::TextureCache& textures = engine::TextureCache::instance();
+    for (int tries = 0; tries < 10000 && textures.decodingCount() > 0; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(textures.decodingCount(), 0u);
+    t_.advance(TableFixture::kStep);
+    return held();
+  }
   void press(vwButton* button) { table_->mscvkWBTouchEnded(nullptr, nullptr, button); }
   void send(int code) { EXPECT_TRUE(table_->mscOnMenuButtonPressed(code)); }
 
@@ -49,7 +63,7 @@ class TableMemory : public testing::Test {
 
 TEST_F(TableMemory, MenusDialogsAndNewDealsLeaveThePixelsHeldAsTheyWere) {
   t_.settle();
-  const Held atStart = held();
+  const Held atStart = heldOnceDecoded();
   ASSERT_GT(atStart.pixelBytes, 0u) << atStart;
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
@@ -62,7 +76,7 @@ TEST_F(TableMemory, MenusDialogsAndNewDealsLeaveThePixelsHeldAsTheyWere) {
     t_.settle();
     ASSERT_EQ(table_->optionsMenu, nullptr);
     // ...and let go once it is closed.
-    EXPECT_EQ(held(), atStart);
+    EXPECT_EQ(heldOnceDecoded(), atStart);
 
     press(table_->btnNewLandscape);
     t_.advance(0.3f);
@@ -71,7 +85,7 @@ TEST_F(TableMemory, MenusDialogsAndNewDealsLeaveThePixelsHeldAsTheyWere) {
     send(1055);
     t_.advance(3.0f);
     EXPECT_EQ(table_->openDialog, nullptr);
-    EXPECT_EQ(held(), atStart);
+    EXPECT_EQ(heldOnceDecoded(), atStart);
   }
 }
 
