@@ -122,6 +122,7 @@ bool Application::launch() {
                                              [] { TextureCache::instance().trimPixels(); });
   director->step(0.0f);
   lastStep_ = Clock::now();
+  beat_ = FrameBeat(lastStep_);
   wasAnimating_ = director->isAnimating();
   launched_ = true;
   return true;
@@ -132,13 +133,16 @@ std::optional<double> Application::secondsToNextStep() const {
   if (!director) return std::nullopt;
   const std::optional<double> next = director->timeToNextStep();
   if (!next) return std::nullopt;
-  return std::max(0.0, *next - secondsBetween(lastStep_, Clock::now()));
+  return FrameBeat::secondsUntil(beat_.due(*next), Clock::now());
 }
 
 void Application::handleEventsAndStep(std::optional<InputEvent> event) {
   Director* director = Director::instance();
   if (!director) return;
   EventSource& events = *director->backend().events;
+  const std::optional<double> next = director->timeToNextStep();
+  const std::optional<Clock::time_point> due = next ? std::optional(beat_.due(*next)) : std::nullopt;
+  const bool woken = event.has_value();
   if (event) {
     // Bring timers and actions up to the moment the input arrived, so that what
     // the input starts does not also run through the time the loop slept.
@@ -159,6 +163,7 @@ void Application::handleEventsAndStep(std::optional<InputEvent> event) {
   // Time spent stopped (in the background) does not count.
   if (!wasAnimating_) dt = 0.0;
   wasAnimating_ = director->isAnimating();
+  beat_.stepped(lastStep_, due, woken, director->animationInterval());
   director->step(static_cast<float>(dt));
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/engine/Backend.h"
+#include "platform/engine/FrameBeat.h"
 
 #include <chrono>
 #include <optional>
@@ -69,7 +70,7 @@ class Application {
   Application& operator=(const Application&) = delete;
 
  private:
-  // Seconds until the director's next step is due, from the last step.
+  // Seconds until the director's next step is due, from the beat.
   [[nodiscard]] std::optional<double> secondsToNextStep() const;
   // One turn of the loop after its wait: the event that woke it (if any) and
   // those queued behind it, then a step.
@@ -79,6 +80,7 @@ class Application {
   bool inBackground_ = false;
   bool launched_ = false;
   std::chrono::steady_clock::time_point lastStep_{};
+  FrameBeat beat_;  // the next step is due from it
   bool wasAnimating_ = false;
 };
 

@@ -2,7 +2,8 @@
 
 #include "platform/sdl/Window.h"
 
-#include <cmath>
+#include <algorithm>
+#include <thread>
 
 namespace sdl {
 
@@ -16,11 +17,16 @@ void SdlEventSource::refreshSizes() {
   if (window_) translator_.setSizes(window_->size(), window_->drawableSize());
 }
 
-bool SdlEventSource::nextSdlEvent(SDL_Event& event, double timeoutSeconds, Uint64 deadline) {
+bool SdlEventSource::nextSdlEvent(SDL_Event& event, double timeoutSeconds, Clock::time_point deadline) {
   if (timeoutSeconds < 0) return SDL_WaitEvent(&event) != 0;
-  const Uint64 now = SDL_GetTicks64();
-  if (timeoutSeconds == 0 || now >= deadline) return SDL_PollEvent(&event) != 0;
-  return SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now)) != 0;
+  if (SDL_PollEvent(&event) != 0) return true;
+  if (timeoutSeconds == 0) return false;
+  // SDL waits whole milliseconds: those, then the rest asleep (a frame due
+  // in 16.7 ms comes then, not at 17).
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  if (left.count() >= 1 && SDL_WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) return true;
+  if (Clock::now() < deadline) std::this_thread::sleep_until(deadline);
+  return SDL_PollEvent(&event) != 0;
 }
 
 std::optional<engine::InputEvent> SdlEventSource::waitEvent(double timeoutSeconds) {
@@ -33,10 +39,10 @@ std::optional<engine::InputEvent> SdlEventSource::waitEvent(double timeoutSecond
 
 std::optional<engine::InputEvent> SdlEventSource::waitFor(double timeoutSeconds) {
   if (!runtime_.ready()) return std::nullopt;
-  // Whole milliseconds, rounded up so a short wait still waits; a day at most.
-  const double clamped = std::min(timeoutSeconds, 86400.0);
-  const Uint64 deadline =
-      SDL_GetTicks64() + (clamped > 0 ? static_cast<Uint64>(std::ceil(clamped * 1000.0)) : 0);
+  // A day at most.
+  const double clamped = std::clamp(timeoutSeconds, 0.0, 86400.0);
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clamped));
   SDL_Event event;
   while (nextSdlEvent(event, timeoutSeconds, deadline)) {
     if (event.type == SDL_WINDOWEVENT) refreshSizes();

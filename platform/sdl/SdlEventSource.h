@@ -7,6 +7,7 @@
 #include "platform/sdl/SdlEventTranslator.h"
 #include "platform/sdl/SdlRuntime.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -27,7 +28,9 @@ class SdlEventSource final : public engine::EventSource {
 
  private:
   [[nodiscard]] std::optional<engine::InputEvent> waitFor(double timeoutSeconds);
-  [[nodiscard]] bool nextSdlEvent(SDL_Event& event, double timeoutSeconds, Uint64 deadline);
+  using Clock = std::chrono::steady_clock;
+  // The next event within the wait (timeoutSeconds < 0: none, wait for ever).
+  [[nodiscard]] bool nextSdlEvent(SDL_Event& event, double timeoutSeconds, Clock::time_point deadline);
   void refreshSizes();
 
   SdlRuntime runtime_{SDL_INIT_EVENTS};
