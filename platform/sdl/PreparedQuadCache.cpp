@@ -1,5 +1,7 @@
 #include "platform/sdl/PreparedQuadCache.h"
 
+#include "platform/sdl/OpaqueInterior.h"
+
 #include <functional>
 
 namespace sdl {
@@ -98,17 +100,18 @@ size_t PreparedQuadCache::KeyHash::operator()(const Key& key) const {
 std::optional<PreparedQuadCache::Prepared> PreparedQuadCache::find(SDL_Renderer* renderer, const Key& key) {
   if (const auto hit = index_.find(key); hit != index_.end()) {
     entries_.splice(entries_.begin(), entries_, hit->second);
-    return Prepared{hit->second->texture.get(), hit->second->opaque};
+    return Prepared{hit->second->texture.get(), hit->second->opaque, hit->second->interior};
   }
   const size_t bytes = static_cast<size_t>(key.width) * static_cast<size_t>(key.height) * 4u;
   if (key.width <= 0 || key.height <= 0 || bytes > budget_) return std::nullopt;
-  Entry entry{key, nullptr, false, bytes};
+  Entry entry{key, nullptr, false, {}, bytes};
   if (!prepare(renderer, key, entry)) return std::nullopt;
   trimTo(budget_ - bytes);
   entries_.push_front(std::move(entry));
   index_.emplace(key, entries_.begin());
   bytes_ += bytes;
-  return Prepared{entries_.front().texture.get(), entries_.front().opaque};
+  const Entry& made = entries_.front();
+  return Prepared{made.texture.get(), made.opaque, made.interior};
 }
 
 bool PreparedQuadCache::prepare(SDL_Renderer* renderer, const Key& key, Entry& entry) {
@@ -123,6 +126,10 @@ bool PreparedQuadCache::prepare(SDL_Renderer* renderer, const Key& key, Entry& e
   SDL_Rect sourceRect = key.sourceRect;
   if (SDL_SoftStretchLinear(source.surface(), &sourceRect, target.surface(), nullptr) != 0) return false;
   entry.opaque = tint(target.surface(), key.color);
+  if (!entry.opaque) {
+    const SDL_Surface* pixels = target.surface();
+    entry.interior = opaqueInterior({static_cast<const uint32_t*>(pixels->pixels), pixels->pitch / 4, pixels->w, pixels->h});
+  }
   SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeNearest);
   return true;
 }

@@ -28,10 +28,13 @@ class PreparedQuadCache {
     [[nodiscard]] bool operator==(const Key& other) const;
   };
 
-  // A prepared texture (owned by the cache) and whether all its pixels are opaque.
+  // A prepared texture (owned by the cache), whether all its pixels are
+  // opaque, and a rectangle of it that is (empty when none is worth copying
+  // apart: see OpaqueInterior.h).
   struct Prepared {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
+    SDL_Rect interior{};
   };
 
   PreparedQuadCache() = default;
@@ -61,6 +64,7 @@ class PreparedQuadCache {
     Key key;
     TexturePtr texture;
     bool opaque = false;
+    SDL_Rect interior{};
     size_t bytes = 0;
   };
   using Entries = std::list<Entry>;  // most recently used first

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
 #include "platform/engine/Log.h"
+#include "platform/sdl/OpaqueInterior.h"
 #include "platform/sdl/SdlRenderContext.h"
 #include "platform/sdl/Window.h"
 
@@ -504,8 +505,28 @@ bool SdlRenderBackend::drawPreparedQuad(SDL_Texture* texture, const AxisAlignedQ
   const std::optional<PreparedQuadCache::Prepared> prepared = context_->preparedQuads.find(sdlRenderer(), *key);
   if (!prepared) return false;
   const bool replaces = blend == engine::BlendMode::Alpha && prepared->opaque;
+  if (blend == engine::BlendMode::Alpha && !replaces && !SDL_RectEmpty(&prepared->interior)) {
+    return copyAroundInterior(prepared->texture, {0, 0, target.w, target.h}, target, prepared->interior);
+  }
   SDL_SetTextureBlendMode(prepared->texture, replaces ? SDL_BLENDMODE_NONE : sdlBlendMode(blend));
   return SDL_RenderCopy(sdlRenderer(), prepared->texture, nullptr, &target) == 0;
+}
+
+bool SdlRenderBackend::copyAroundInterior(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target,
+                                          const SDL_Rect& interior) {
+  SDL_Renderer* renderer = sdlRenderer();
+  const auto copy = [&](const SDL_Rect& part) {
+    if (SDL_RectEmpty(&part)) return true;
+    const SDL_Rect from{source.x + part.x, source.y + part.y, part.w, part.h};
+    const SDL_Rect to{target.x + part.x, target.y + part.y, part.w, part.h};
+    return SDL_RenderCopy(renderer, texture, &from, &to) == 0;
+  };
+  // Each copy keeps the blend mode it was queued with.
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  bool copied = true;
+  for (const SDL_Rect& part : partsAround(interior, source.w, source.h)) copied = copy(part) && copied;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  return copy(interior) && copied;
 }
 
 // The flattened vertices are all quads drawn from prepared copies already made.
@@ -722,11 +743,15 @@ bool SdlRenderBackend::fillProjectedQuad(SDL_Texture* texture, const std::array<
   filler.fill({static_cast<const uint32_t*>(sourcePixels), sourcePitch / 4, textureWidth, textureHeight},
               {color.r, color.g, color.b, color.a},
               {static_cast<uint32_t*>(targetPixels), targetPitch / 4, width, height}, area);
+  const SDL_Rect interior = blend == engine::BlendMode::Alpha
+                                ? opaqueInterior({static_cast<const uint32_t*>(targetPixels), targetPitch / 4, width, height})
+                                : SDL_Rect{};
   SDL_UnlockTexture(scratch_.get());
   SDL_UnlockTexture(texture);
-  SDL_SetTextureBlendMode(scratch_.get(), sdlBlendMode(blend));
   const SDL_Rect target{area.left, area.top, width, height};
   ++projectedQuadsFilled_;
+  if (!SDL_RectEmpty(&interior)) return copyAroundInterior(scratch_.get(), scratchArea, target, interior);
+  SDL_SetTextureBlendMode(scratch_.get(), sdlBlendMode(blend));
   return SDL_RenderCopy(sdlRenderer(), scratch_.get(), &scratchArea, &target) == 0;
 }
 

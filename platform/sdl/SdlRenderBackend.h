@@ -118,6 +118,10 @@ class SdlRenderBackend final : public engine::RenderBackend {
   [[nodiscard]] static std::optional<PreparedQuadCache::Key> preparedQuadKey(SDL_Texture* texture,
                                                                              const AxisAlignedQuad& quad);
   [[nodiscard]] bool drawsFromCopiesOnly(SDL_Texture* texture) const;
+  // An unscaled copy of source onto target: interior (in source's pixels,
+  // all opaque) without blending, the rest blended.
+  bool copyAroundInterior(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target,
+                          const SDL_Rect& interior);
   // False when the quad cannot be drawn prepared (draw it as triangles then).
   bool drawPreparedQuad(SDL_Texture* texture, const AxisAlignedQuad& quad, engine::BlendMode blend);
   // Fills the quad into the scratch texture and copies that onto the target;

@@ -35,6 +35,19 @@ Image patternImage(int width, int height, bool opaque) {
   return image;
 }
 
+// Opaque but for a see-through rim and clear corners, as a card is.
+Image cardImage(int width, int height) {
+  Image image = patternImage(width, height, true);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool rim = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+      const bool corner = (x < 2 || x >= width - 2) && (y < 2 || y >= height - 2);
+      image.rgba[static_cast<size_t>(y * width + x) * 4 + 3] = corner ? 0 : rim ? 120 : 255;
+    }
+  }
+  return image;
+}
+
 struct QuadSpec {
   float x0, y0, x1, y1;
   float u0, v0, u1, v1;
@@ -124,6 +137,27 @@ TEST_F(PreparedQuads, ScaledTintedQuadsLookAsDrawnBySdl) {
     EXPECT_EQ(render_->preparedQuadCount(), c.quad.otherDiagonal ? 0u : 1u);
     texture.reset();
     EXPECT_EQ(render_->preparedQuadCount(), 0u) << "entries of a destroyed texture stay";
+  }
+}
+
+TEST_F(PreparedQuads, CardsCopiedOpaqueInTheMiddleLookAsDrawnBySdl) {
+  struct Case {
+    std::string name;
+    QuadSpec quad;
+    Color4B color;
+  };
+  // Large enough for the middle to be copied apart (see OpaqueInterior.h).
+  const std::vector<Case> cases = {
+      {"untinted, scaled up", {6, 4, 90, 76, 0, 0, 1, 1, false}, kWhite},
+      {"tinted, still opaque in the middle", {2.5f, 3.25f, 88.5f, 70.75f, 0, 0, 1, 1, false}, Color4B{230, 200, 160, 255}},
+      {"see-through all over (no opaque middle)", {6, 4, 90, 76, 0, 0, 1, 1, false}, Color4B{255, 255, 255, 200}},
+      {"partly off the frame", {-30, -20, 70, 60, 0, 0, 1, 1, false}, kWhite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto texture = render_->createTexture(cardImage(24, 20));
+    ASSERT_NE(texture, nullptr);
+    expectCachedLikeUncached(texture.get(), quadVertices(c.quad, c.color));
   }
 }
 
