@@ -4,6 +4,7 @@
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/KeyCode.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/engine/View.h"
 
@@ -117,9 +118,13 @@ bool Application::launch() {
     return false;
   }
   quitRequested_ = false;
-  // Asleep a while, the textures let go of what only copies are drawn from.
-  director->backend().events->setIdleHandler(kTrimTexturesAfterSeconds,
-                                             [] { TextureCache::instance().trimPixels(); });
+  // Asleep a while, the textures let go of what only copies are drawn from,
+  // and the renderer of its backdrop.
+  director->backend().events->setIdleHandler(kTrimTexturesAfterSeconds, [] {
+    TextureCache::instance().trimPixels();
+    Director* asleep = Director::instance();
+    if (asleep && asleep->backend().render) asleep->renderer().releaseBackdrop(*asleep->backend().render);
+  });
   director->step(0.0f);
   lastStep_ = Clock::now();
   beat_ = FrameBeat(lastStep_);

@@ -111,6 +111,21 @@ class RenderBackend {
     static_cast<void>(corners);
     static_cast<void>(blend);
   }
+  // Optional: backends that draw slowly (on the CPU) keep a picture of the
+  // first draws of a frame, the backdrop, when those draw alike frame after
+  // frame (the table under the victory dance); later frames then start from
+  // it instead of drawing them again. Between beginBackdrop (true when it
+  // could be made) and endBackdrop every draw goes into the backdrop,
+  // cleared first; drawBackdrop copies it into a frame within the clip;
+  // forgetBackdrop frees it.
+  [[nodiscard]] virtual bool keepsBackdrop() const { return false; }
+  virtual bool beginBackdrop(Color4B clearColor) {
+    static_cast<void>(clearColor);
+    return false;
+  }
+  virtual void endBackdrop() {}
+  virtual void drawBackdrop() {}
+  virtual void forgetBackdrop() {}
   // Clip to a rectangle in drawable pixels, or none.
   virtual void setClip(std::optional<Rect> clip) = 0;
   virtual void endFrame() = 0;

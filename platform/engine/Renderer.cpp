@@ -20,6 +20,10 @@ Vec2 lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y -
 constexpr double kMostOfTheFrame = 0.6;
 // Rectangles a partial frame is redrawn in at most.
 constexpr std::size_t kMaxDamageRects = 8;
+// A backdrop is drawn for at least this many commands, when at least this
+// share of the frame is redrawn.
+constexpr std::size_t kLeastBackdropCommands = 4;
+constexpr double kLeastBackdropShare = 0.2;
 
 }  // namespace
 
@@ -38,6 +42,7 @@ void Renderer::render(Node& scene, RenderBackend& backend, const View& view, Col
   prefetchTextures();
 
   const std::optional<std::vector<PixelRect>> damage = damageSinceLastFrame();
+  const std::size_t first = updateBackdrop(damage);
   if (damage) {
     damage_ = *damage;
     std::vector<Rect> rects;
@@ -45,13 +50,15 @@ void Renderer::render(Node& scene, RenderBackend& backend, const View& view, Col
     backend.beginPartialFrame(frame_.clearColor, rects);
     for (const PixelRect& rect : damage_) {
       backend.setClip(rect.toRect());
-      drawCommands(rect);
+      if (first > 0) backend.drawBackdrop();
+      drawCommands(rect, first);
     }
     if (!damage_.empty()) backend.setClip(std::nullopt);
   } else {
     damage_.clear();
     backend.beginFrame(frame_.clearColor);
-    drawCommands(std::nullopt);
+    if (first > 0) backend.drawBackdrop();
+    drawCommands(std::nullopt, first);
   }
   backend.endFrame();
 
@@ -73,6 +80,55 @@ std::optional<std::vector<PixelRect>> Renderer::damageSinceLastFrame() const {
   return damage;
 }
 
+std::size_t Renderer::updateBackdrop(const std::optional<std::vector<PixelRect>>& damage) {
+  // The backdrop holds the first commands of an earlier frame: good while
+  // every frame since has started with them alike.
+  const bool comparable = damageRedraw_ && backend_->keepsBackdrop() && previousBackend_ == backend_ &&
+                          previous_.size == frame_.size && previous_.clearColor == frame_.clearColor;
+  if (!comparable) {
+    dropBackdrop();
+    lastHead_ = 0;
+    return 0;
+  }
+  const std::size_t head = commonHead(previous_, frame_);
+  const bool steady = head == lastHead_;
+  lastHead_ = head;
+  if (backdropCommands_ > 0 && head >= backdropCommands_) return backdropCommands_;
+  dropBackdrop();
+  // Drawn anew where it pays: the same first commands two frames running,
+  // something after them changing, and much of the frame redrawn.
+  double redrawn = 1.0;
+  if (damage) {
+    long long area = 0;
+    for (const PixelRect& rect : *damage) area += rect.area();
+    redrawn = static_cast<double>(area) /
+              std::max(1.0, static_cast<double>(frame_.size.width) * static_cast<double>(frame_.size.height));
+  }
+  if (!steady || head < kLeastBackdropCommands || head >= frame_.commands.size() || redrawn < kLeastBackdropShare) {
+    return 0;
+  }
+  if (!backend_->beginBackdrop(frame_.clearColor)) return 0;
+  drawCommands(std::nullopt, 0, head);
+  backend_->endBackdrop();
+  backdropCommands_ = head;
+  backdropOn_ = backend_;
+  return head;
+}
+
+void Renderer::dropBackdrop() {
+  // Only the backend being drawn on is known to be alive.
+  if (backdropCommands_ > 0 && backdropOn_ == backend_) backend_->forgetBackdrop();
+  backdropCommands_ = 0;
+  backdropOn_ = nullptr;
+}
+
+void Renderer::releaseBackdrop(RenderBackend& backend) {
+  if (backdropOn_ != &backend) return;
+  backend.forgetBackdrop();
+  backdropCommands_ = 0;
+  backdropOn_ = nullptr;
+}
+
 void Renderer::prefetchTextures() const {
   // Every texture the frame shows, so those without pixels decode side by
   // side before the first draw waits for one.
@@ -84,9 +140,11 @@ void Renderer::prefetchTextures() const {
   }
 }
 
-void Renderer::drawCommands(const std::optional<PixelRect>& clip) {
+void Renderer::drawCommands(const std::optional<PixelRect>& clip, std::size_t first, std::size_t end) {
   const bool projects = backend_->drawsProjectedQuads();
-  for (const RenderCommand& command : frame_.commands) {
+  const std::size_t last = std::min(end, frame_.commands.size());
+  for (std::size_t i = first; i < last; ++i) {
+    const RenderCommand& command = frame_.commands[i];
     if (clip && !command.bounds.intersects(*clip)) continue;
     if (projects && command.gridColumns > 0) {
       flush();

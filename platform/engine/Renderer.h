@@ -17,6 +17,8 @@
 #include "platform/engine/RendererFrame.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -49,6 +51,11 @@ class Renderer {
 
   // Off: every frame redraws everything (to compare with, or to measure).
   void setDamageRedraw(bool enabled) { damageRedraw_ = enabled; }
+  // Commands the last frame started from the backend's backdrop instead of
+  // drawing (0: none; see RenderBackend::keepsBackdrop).
+  [[nodiscard]] std::size_t backdropCommands() const { return backdropCommands_; }
+  // Frees the backdrop of backend (when the loop goes idle).
+  void releaseBackdrop(RenderBackend& backend);
   // The next frame redraws everything.
   void invalidate() { previousBackend_ = nullptr; }
 
@@ -67,8 +74,13 @@ class Renderer {
   // The rectangles to redraw, or nullopt for the whole frame.
   [[nodiscard]] std::optional<std::vector<PixelRect>> damageSinceLastFrame() const;
   void prefetchTextures() const;
-  // The commands whose bounds meet the clip (all without one), batched.
-  void drawCommands(const std::optional<PixelRect>& clip);
+  // How many of the frame's first commands the backdrop holds, drawing it
+  // anew when that pays (0: none).
+  [[nodiscard]] std::size_t updateBackdrop(const std::optional<std::vector<PixelRect>>& damage);
+  void dropBackdrop();
+  // The commands from first up to end whose bounds meet the clip (all
+  // without one), batched.
+  void drawCommands(const std::optional<PixelRect>& clip, std::size_t first = 0, std::size_t end = SIZE_MAX);
   void flush();
 
   RenderBackend* backend_ = nullptr;
@@ -83,6 +95,9 @@ class Renderer {
   const RenderBackend* previousBackend_ = nullptr;  // what previous_ was drawn on
   bool damageRedraw_ = true;
   std::vector<PixelRect> damage_;
+  std::size_t backdropCommands_ = 0;
+  const RenderBackend* backdropOn_ = nullptr;
+  std::size_t lastHead_ = 0;  // commands the last two frames started with alike
 
   const Texture* batchTexture_ = nullptr;
   BlendMode batchBlend_ = BlendMode::Alpha;

@@ -182,13 +182,20 @@ bool RenderFrame::drawsAlike(const RenderCommand& command, const RenderFrame& th
                      command.indexCount * sizeof(int)) == 0;
 }
 
+std::size_t commonHead(const RenderFrame& before, const RenderFrame& after) {
+  const std::vector<RenderCommand>& old = before.commands;
+  const std::vector<RenderCommand>& now = after.commands;
+  std::size_t head = 0;
+  while (head < old.size() && head < now.size() && before.drawsAlike(old[head], after, now[head])) ++head;
+  return head;
+}
+
 std::vector<PixelRect> renderDamage(const RenderFrame& before, const RenderFrame& after, std::size_t maxRects) {
   DamageList damage(maxRects);
   const std::vector<RenderCommand>& old = before.commands;
   const std::vector<RenderCommand>& now = after.commands;
   // Most frames change little: skip what both start and end with.
-  std::size_t head = 0;
-  while (head < old.size() && head < now.size() && before.drawsAlike(old[head], after, now[head])) ++head;
+  const std::size_t head = commonHead(before, after);
   std::size_t oldEnd = old.size();
   std::size_t nowEnd = now.size();
   while (oldEnd > head && nowEnd > head && before.drawsAlike(old[oldEnd - 1], after, now[nowEnd - 1])) {

@@ -69,6 +69,9 @@ struct RenderFrame {
                                 const RenderCommand& other) const;
 };
 
+// How many commands both frames start with that draw alike.
+[[nodiscard]] std::size_t commonHead(const RenderFrame& before, const RenderFrame& after);
+
 // The pixels that may differ between two frames of one size and clear colour,
 // as at most maxRects disjoint rectangles: the bounds of every command added,
 // removed, changed or moved in the order. Empty when both draw alike.

@@ -797,6 +797,54 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
   }
 }
 
+bool SdlRenderBackend::keepsBackdrop() const {
+  SDL_RendererInfo info{};
+  return software_ && SDL_GetRendererInfo(sdlRenderer(), &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+}
+
+bool SdlRenderBackend::beginBackdrop(engine::Color4B clearColor) {
+  if (!keepsBackdrop()) return false;
+  SDL_Renderer* renderer = sdlRenderer();
+  SDL_SetRenderTarget(renderer, nullptr);
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  int backdropWidth = 0;
+  int backdropHeight = 0;
+  if (backdrop_ && (SDL_QueryTexture(backdrop_.get(), nullptr, nullptr, &backdropWidth, &backdropHeight) != 0 ||
+                    backdropWidth != width || backdropHeight != height)) {
+    backdrop_.reset();
+  }
+  if (!backdrop_) {
+    backdrop_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+    if (!backdrop_) return false;
+    SDL_SetTextureBlendMode(backdrop_.get(), SDL_BLENDMODE_NONE);
+  }
+  if (SDL_SetRenderTarget(renderer, backdrop_.get()) != 0) {
+    backdrop_.reset();
+    return false;
+  }
+  clippedOut_ = false;
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  SDL_RenderClear(renderer);
+  return true;
+}
+
+void SdlRenderBackend::endBackdrop() {
+  SDL_Renderer* renderer = sdlRenderer();
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_SetRenderTarget(renderer, nullptr);
+}
+
+void SdlRenderBackend::drawBackdrop() {
+  if (!backdrop_ || clippedOut_) return;
+  SDL_RenderCopy(sdlRenderer(), backdrop_.get(), nullptr, nullptr);
+}
+
+void SdlRenderBackend::forgetBackdrop() { backdrop_.reset(); }
+
 void SdlRenderBackend::setClip(std::optional<engine::Rect> clip) {
   SDL_Renderer* renderer = sdlRenderer();
   if (!clip) {

@@ -58,6 +58,13 @@ class SdlRenderBackend final : public engine::RenderBackend {
   [[nodiscard]] bool drawsProjectedQuads() const override;
   void drawProjectedQuad(const engine::Texture* texture, const std::array<engine::Vertex, 4>& corners,
                          engine::BlendMode blend) override;
+  // The software renderer keeps a backdrop in a texture of the frame's size.
+  [[nodiscard]] bool keepsBackdrop() const override;
+  bool beginBackdrop(engine::Color4B clearColor) override;
+  void endBackdrop() override;
+  void drawBackdrop() override;
+  void forgetBackdrop() override;
+  [[nodiscard]] bool holdsBackdrop() const { return backdrop_ != nullptr; }
   void setClip(std::optional<engine::Rect> clip) override;
   void endFrame() override;
   // Call between frames: during a frame it would read a half-drawn picture.
@@ -164,6 +171,7 @@ class SdlRenderBackend final : public engine::RenderBackend {
   TexturePtr scratch_;  // reused by every projected quad, never shrinks
   int scratchWidth_ = 0;
   int scratchHeight_ = 0;
+  TexturePtr backdrop_;  // the picture of a frame's first draws (see keepsBackdrop)
   TexturePtr band_;  // rows of one opaque colour, copied see-through over rectangles
   int bandWidth_ = 0;
   std::optional<uint32_t> bandColor_;

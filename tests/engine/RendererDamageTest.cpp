@@ -187,6 +187,11 @@ class SideBackend final : public engine::RenderBackend {
     const auto* twin = dynamic_cast<const TwinTexture*>(texture);
     inner_->drawTriangles(twin ? twin->side(side_) : nullptr, vertices, indices, blend);
   }
+  [[nodiscard]] bool keepsBackdrop() const override { return inner_->keepsBackdrop(); }
+  bool beginBackdrop(engine::Color4B clear) override { return inner_->beginBackdrop(clear); }
+  void endBackdrop() override { inner_->endBackdrop(); }
+  void drawBackdrop() override { inner_->drawBackdrop(); }
+  void forgetBackdrop() override { inner_->forgetBackdrop(); }
   void setClip(std::optional<engine::Rect> clip) override { inner_->setClip(clip); }
   void endFrame() override { inner_->endFrame(); }
   [[nodiscard]] engine::Image readPixels() override { return inner_->readPixels(); }
@@ -385,6 +390,50 @@ TEST_F(DamageRedraw, DrawsTheSamePixelsAsAFullRedrawThroughRandomChanges) {
   }
   // The comparison means something only when frames were redrawn in part.
   EXPECT_GT(partialFrames, 100);
+}
+
+TEST_F(DamageRedraw, FramesStartFromTheBackdropWhileWhatItHoldsStaysTheSame) {
+  engine::LayerColor* background = engine::LayerColor::create({0, 90, 40, 255});
+  scene_->addChild(background, -10);
+  std::vector<engine::Sprite*> table;
+  for (int i = 0; i < 6; ++i) {
+    engine::Sprite* card = engine::Sprite::createWithTexture(
+        director_->backend().render->createTexture(pattern(30, 40, i % 2 ? 255 : 140, static_cast<unsigned>(i))));
+    card->setPosition(20.0f + 36.0f * static_cast<float>(i), 60.0f);
+    scene_->addChild(card);
+    table.push_back(card);
+  }
+  // A veil over much of the table and a card turned over it, both moving
+  // every frame: two rectangles redrawn, a third of the frame.
+  engine::LayerColor* veil = engine::LayerColor::create({40, 0, 80, 150}, 120, 80);
+  scene_->addChild(veil, 5);
+  engine::Sprite* flying = engine::Sprite::createWithTexture(director_->backend().render->createTexture(pattern(30, 40, 200, 9)));
+  scene_->addChild(flying, 6);
+  std::vector<std::size_t> held;
+  for (int frame = 0; frame < 6; ++frame) {
+    veil->setPosition(static_cast<float>(frame * 10), static_cast<float>(frame * 5));
+    flying->setPosition(200.0f - static_cast<float>(frame * 3), 130.0f);
+    flying->setAdditionalTransform(engine::OrbitCamera::turnFor(flying->contentSize(), 20.0f * static_cast<float>(frame), 0, 500));
+    ASSERT_EQ(drawBoth(), "") << "frame " << frame;
+    EXPECT_FALSE(frame > 0 && damagedRenderer_.damageLastFrame().empty()) << "frame " << frame << " drawn whole";
+    held.push_back(damagedRenderer_.backdropCommands());
+  }
+  // Drawn once the table stayed the same two frames running, then kept.
+  EXPECT_EQ(held.front(), 0u);
+  // The cards (the background became the clear colour).
+  EXPECT_EQ(held.back(), table.size());
+  EXPECT_EQ(std::count(held.begin(), held.end(), held.back()), 4);
+
+  // A change in what it holds: drawn without it, then anew.
+  table[2]->setColor({255, 120, 120});
+  veil->setPosition(70, 40);
+  ASSERT_EQ(drawBoth(), "");
+  EXPECT_EQ(damagedRenderer_.backdropCommands(), 0u);
+  for (int frame = 0; frame < 3; ++frame) {
+    veil->setPosition(static_cast<float>(frame * 10), 0);
+    ASSERT_EQ(drawBoth(), "");
+  }
+  EXPECT_EQ(damagedRenderer_.backdropCommands(), table.size());
 }
 
 TEST_F(DamageRedraw, UnchangedFrameDrawsNothingAndADifferentBackendRedrawsAll) {
