@@ -111,7 +111,8 @@ art-review: build
 readme-picture: build
 	tools/readme-picture.sh $(BUILD) docs/pyramid.png
 
-# Installs the program, its libraries, resources, menu entry and icon under
+# Installs the program and pyramid-solve, their libraries, manual pages,
+# resources, menu entry and icon under
 # $(DESTDIR)$(PREFIX) (PREFIX=/usr/local by default); the list of what was put
 # in place is kept for `make uninstall`.
 PREFIX ?= /usr/local

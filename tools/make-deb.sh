@@ -29,14 +29,15 @@ DESTDIR="$root" "${CMAKE:-cmake}" --install "$build" --prefix /usr >/dev/null
 # Debian's file modes; the game's own libraries are not programs.
 find "$root" -type d -exec chmod 0755 {} +
 find "$root" -type f -exec chmod 0644 {} +
-chmod 0755 "$root/usr/bin/pyramid"
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$root/usr/bin/pyramid" \
-  "$root"/usr/lib/pyramid/*.so
+programs=(pyramid pyramid-solve)
+for program in "${programs[@]}"; do chmod 0755 "$root/usr/bin/$program"; done
+strip --strip-unneeded --remove-section=.comment --remove-section=.note \
+  "${programs[@]/#/$root/usr/bin/}" "$root"/usr/lib/pyramid/*.so
 
-# Section games: the program lives in /usr/games (its run path and resource
-# lookup are relative to its own folder, so they hold there too).
+# Section games: the programs live in /usr/games (their run paths and the
+# resource lookup are relative to their own folder, so they hold there too).
 mkdir -p "$root/usr/games"
-mv "$root/usr/bin/pyramid" "$root/usr/games/pyramid"
+for program in "${programs[@]}"; do mv "$root/usr/bin/$program" "$root/usr/games/$program"; done
 rmdir "$root/usr/bin"
 
 # The fonts are Debian's own: link them rather than ship copies (the package
@@ -54,10 +55,8 @@ for name in "${!system_fonts[@]}"; do
   fi
 done
 
-man="$root/usr/share/man/man6"
-mkdir -p "$man"
-gzip -9n < "$source_dir/tools/debian/pyramid.6" > "$man/pyramid.6.gz"
-chmod 0644 "$man/pyramid.6.gz"
+# The manual pages make install put in place, compressed as Debian keeps them.
+for page in "$root"/usr/share/man/man6/*.6; do gzip -9n "$page"; done
 
 doc="$root/usr/share/doc/$package"
 mkdir -p "$doc"
@@ -80,7 +79,7 @@ mkdir -p "$root/DEBIAN"
 echo "misc:Depends=" > "$work/debian/substvars"
 (
   cd "$work"
-  dpkg-shlibdeps -Tdebian/substvars -l"$root/usr/lib/pyramid" -e"$root/usr/games/pyramid" \
+  dpkg-shlibdeps -Tdebian/substvars -l"$root/usr/lib/pyramid" $(printf -- '-e%s ' "${programs[@]/#/$root/usr/games/}") \
     $(printf -- '-e%s ' "$root"/usr/lib/pyramid/*.so) 2> >(grep -v "can't extract name and version from library name" >&2)
   dpkg-gencontrol -p"$package" -Pdebian/"$package" -Tdebian/substvars
 )

@@ -86,11 +86,12 @@ TEST_F(DebPackage, IsNamedAfterItsVersionAndArchitectureAndDependsOnWhatItsBinar
 
 TEST_F(DebPackage, KeepsTheGamesLibrariesInAFolderOfTheirOwnBesideTheMenuEntryIconsAndDocuments) {
   for (const char* file :
-       {"usr/games/pyramid", "usr/lib/pyramid/libpyramidgame.so", "usr/lib/pyramid/libpyramidengine.so",
-        "usr/share/applications/pyramid.desktop", "usr/share/metainfo/org.pyramidsolitaire.Pyramid.metainfo.xml",
+       {"usr/games/pyramid", "usr/games/pyramid-solve", "usr/lib/pyramid/libpyramidgame.so",
+        "usr/lib/pyramid/libpyramidengine.so", "usr/share/applications/pyramid.desktop",
+        "usr/share/metainfo/org.pyramidsolitaire.Pyramid.metainfo.xml",
         "usr/share/icons/hicolor/256x256/apps/pyramid.png", "usr/share/icons/hicolor/16x16/apps/pyramid.png",
         "usr/share/doc/pyramid/copyright", "usr/share/doc/pyramid/changelog.gz", "usr/share/man/man6/pyramid.6.gz",
-        "usr/share/pyramid/index.txt"})
+        "usr/share/man/man6/pyramid-solve.6.gz", "usr/share/pyramid/index.txt"})
     EXPECT_TRUE(fs::is_regular_file(unpacked(file))) << file;
   for (const auto& entry : fs::directory_iterator(unpacked("usr/lib")))
     EXPECT_TRUE(entry.is_directory()) << entry.path() << " lies loose in /usr/lib";
@@ -121,6 +122,14 @@ TEST_F(DebPackage, KeepsTheGamesLibrariesInAFolderOfTheirOwnBesideTheMenuEntryIc
         apptest::runProgram({*lintian, "--fail-on", "error", deb_}, scratch_.path(), {}, std::chrono::seconds(300));
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     EXPECT_EQ(check.out.find("E: "), std::string::npos) << check.out;
+    // Nor a hardening tag, of any level, where the build is hardened.
+    if (PYRAMID_HARDENED) {
+      const apptest::ProgramRun hardening = apptest::runProgram(
+          {*lintian, "--display-info", "--tags",
+           "hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-pie,hardening-no-relro", deb_},
+          scratch_.path(), {}, std::chrono::seconds(300));
+      EXPECT_EQ(hardening.out, "") << hardening.err;
+    }
   } else {
     std::cout << "lintian is not installed (make deps-deb): the package was not linted\n";
   }

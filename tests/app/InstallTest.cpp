@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -26,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPrefix = "/usr/local";
+constexpr const char* kPrograms[] = {"bin/pyramid", "bin/pyramid-solve"};
 const std::vector<std::string> kLibraries = {"libpyramidgame.so", "libpyramidsolver.so", "libpyramidengine.so", "libpyramidsdl.so",
                                              "libpyramidhost.so", "libvxLibAds.so",      "libvxLibAnalytics.so"};
 const std::vector<int> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
@@ -112,14 +116,25 @@ class InstalledPyramid : public ::testing::Test {
     return apptest::runProgram(arguments, scratch_.path(), apptest::standaloneHeadlessEnvironment());
   }
 
+  // The programs and libraries, as paths under the prefix.
+  [[nodiscard]] static std::vector<std::string> installedObjects() {
+    std::vector<std::string> objects(std::begin(kPrograms), std::end(kPrograms));
+    for (const std::string& library : kLibraries) objects.push_back(std::string(PYRAMID_INSTALL_LIBDIR) + "/" + library);
+    return objects;
+  }
+
   testsupport::TempDir scratch_;
 };
 
 TEST_F(InstalledPyramid, HoldsTheProgramItsLibrariesResourcesMenuEntryAndIconsAndNothingElse) {
   const char* resources = std::getenv("PYRAMID_RES_DIR");
   ASSERT_TRUE(resources && *resources) << "PYRAMID_RES_DIR is not set (run through ctest)";
-  std::set<std::string> expected = {"bin/pyramid", "share/applications/pyramid.desktop",
-                                    "share/metainfo/org.pyramidsolitaire.Pyramid.metainfo.xml"};
+  std::set<std::string> expected = {"bin/pyramid",
+                                    "bin/pyramid-solve",
+                                    "share/applications/pyramid.desktop",
+                                    "share/metainfo/org.pyramidsolitaire.Pyramid.metainfo.xml",
+                                    "share/man/man6/pyramid.6",
+                                    "share/man/man6/pyramid-solve.6"};
   for (const std::string& library : kLibraries) expected.insert(std::string(PYRAMID_INSTALL_LIBDIR) + "/" + library);
   for (int size : kIconSizes)
     expected.insert("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/pyramid.png");
@@ -127,9 +142,11 @@ TEST_F(InstalledPyramid, HoldsTheProgramItsLibrariesResourcesMenuEntryAndIconsAn
   ASSERT_TRUE(expected.count("share/pyramid/index.txt")) << "the build's resources are not baked";
 
   EXPECT_EQ(filesUnder(root()), expected);
-  struct stat program {};
-  ASSERT_EQ(stat(installed("bin/pyramid").c_str(), &program), 0);
-  EXPECT_TRUE(program.st_mode & S_IXOTH) << "bin/pyramid is not executable by everyone";
+  for (const char* name : kPrograms) {
+    struct stat program {};
+    ASSERT_EQ(stat(installed(name).c_str(), &program), 0) << name;
+    EXPECT_TRUE(program.st_mode & S_IXOTH) << name << " is not executable by everyone";
+  }
   for (int size : kIconSizes) {
     const std::string side = std::to_string(size);
     const auto icon = sdl::loadPng(installed("share/icons/hicolor/" + side + "x" + side + "/apps/pyramid.png"));
@@ -148,9 +165,7 @@ TEST_F(InstalledPyramid, FindsItsLibrariesThroughRunPathsInsideTheInstalledTreeO
   const std::optional<std::string> readelf = onPath("readelf");
   const std::optional<std::string> ldd = onPath("ldd");
   ASSERT_TRUE(readelf && ldd) << "readelf (binutils) and ldd (libc-bin) are needed";
-  std::vector<std::string> objects = {"bin/pyramid"};
-  for (const std::string& library : kLibraries) objects.push_back(std::string(PYRAMID_INSTALL_LIBDIR) + "/" + library);
-  for (const std::string& object : objects) {
+  for (const std::string& object : installedObjects()) {
     SCOPED_TRACE(object);
     ASSERT_TRUE(isElf(installed(object)));
     const apptest::ProgramRun dynamic = apptest::runProgram({*readelf, "-d", installed(object)}, scratch_.path());
@@ -219,6 +234,78 @@ TEST_F(InstalledPyramid, WithoutItsResourcesSaysWhereItLookedAndEndsWithStatusOn
   EXPECT_NE(run.err.find("pyramid: no game resources in " + installed("res") + " or " + installed("share/pyramid")),
             std::string::npos)
       << run.err;
+}
+
+// The words of a manual page as it reads: roff's escaped hyphens plain.
+std::string manualText(const std::string& page) {
+  std::string text = apptest::fileContents(page);
+  for (size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at)) text.replace(at, 2, "-");
+  return text;
+}
+
+// "--name" words of a help text, in order of first appearance.
+std::vector<std::string> optionsIn(const std::string& help) {
+  std::vector<std::string> options;
+  for (size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+    size_t end = at + 2;
+    while (end < help.size() && (std::islower(static_cast<unsigned char>(help[end])) || help[end] == '-')) ++end;
+    const std::string option = help.substr(at, end - at);
+    if (option.size() > 2 && std::find(options.begin(), options.end(), option) == options.end())
+      options.push_back(option);
+  }
+  return options;
+}
+
+TEST_F(InstalledPyramid, EachProgramHasAManualPageThatNamesEveryOptionOfItsHelp) {
+  for (const std::string program : {"pyramid", "pyramid-solve"}) {
+    SCOPED_TRACE(program);
+    const apptest::ProgramRun help = apptest::runProgram({installed("bin/" + program), "--help"}, scratch_.path(),
+                                                         apptest::standaloneHeadlessEnvironment());
+    const std::vector<std::string> options = optionsIn(help.out + help.err);
+    ASSERT_GT(options.size(), 5u) << help.out << help.err;
+    const std::string page = installed("share/man/man6/" + program + ".6");
+    const std::string text = manualText(page);
+    EXPECT_NE(text.find(".TH " + std::string(program == "pyramid" ? "PYRAMID" : "PYRAMID-SOLVE") + " 6 "),
+              std::string::npos);
+    for (const std::string& option : options) EXPECT_NE(text.find(option), std::string::npos) << option;
+    if (const auto man = onPath("man")) {
+      const apptest::ProgramRun shown = apptest::runProgram({*man, "--warnings", "-E", "UTF-8", "-l", page},
+                                                            scratch_.path(), {{"MANPAGER", "cat"}, {"MANWIDTH", "80"}});
+      EXPECT_EQ(shown.status, 0) << shown.err;
+      EXPECT_EQ(shown.err, "") << "groff warnings";
+      EXPECT_NE(shown.out.find("SYNOPSIS"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(InstalledPyramid, TheSolversCommandLineRunsFromTheInstalledTree) {
+  const apptest::ProgramRun run =
+      apptest::runProgram({installed("bin/pyramid-solve"), "--seed", "1", "--level", "3", "--quiet"}, scratch_.path(),
+                          apptest::standaloneHeadlessEnvironment());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("verdict: "), std::string::npos) << run.out;
+}
+
+// Built as Debian hardens its packages: programs position-independent, every
+// object's relocations read-only and bound at load, the stack protected.
+TEST_F(InstalledPyramid, ItsProgramsAndLibrariesAreHardened) {
+  if (!PYRAMID_HARDENED) GTEST_SKIP() << "a sanitized, fuzzing or unoptimised build carries no hardening";
+  const std::optional<std::string> readelf = onPath("readelf");
+  ASSERT_TRUE(readelf) << "readelf (binutils) is needed";
+  for (const std::string& object : installedObjects()) {
+    SCOPED_TRACE(object);
+    const apptest::ProgramRun headers =
+        apptest::runProgram({*readelf, "-hlWd", "--dyn-syms", installed(object)}, scratch_.path());
+    ASSERT_EQ(headers.status, 0) << headers.err;
+    const std::string& out = headers.out;
+    EXPECT_NE(out.find("GNU_RELRO"), std::string::npos) << "no read-only relocations";
+    EXPECT_TRUE(out.find("BIND_NOW") != std::string::npos || out.find("Flags: NOW") != std::string::npos)
+        << "relocations bound lazily";
+    EXPECT_NE(out.find("__stack_chk_fail"), std::string::npos) << "no stack protector";
+    if (object.rfind("bin/", 0) == 0) {
+      EXPECT_NE(out.find("DYN (Position-Independent Executable file)"), std::string::npos) << "not a PIE";
+    }
+  }
 }
 
 }  // namespace
