@@ -79,13 +79,24 @@ const LayoutCase kCases[] = {
 
 // Screens beyond the four shapes (ultra-wide monitors, tall phones, a window
 // dragged long), checked only for keeping everything on screen and apart.
-const LayoutCase kFarShapes[] = {{2560, 1080, 1}, {3440, 1440, 2}, {1800, 600, 1},  {1080, 2560, 1},
-                                 {1080, 2560, 2}, {600, 1800, 1},  {1000, 1000, 1}, {1000, 1000, 2},
-                                 {900, 1000, 1},  {1050, 1000, 1}, {1100, 1000, 2}, {1300, 1000, 2}};
+struct Shape {
+  int width;
+  int height;
+  int organizacao;
+};
+constexpr Shape kFarShapes[] = {{2560, 1080, 1}, {3440, 1440, 2}, {1800, 600, 1},  {1080, 2560, 1},
+                                {1080, 2560, 2}, {600, 1800, 1},  {1000, 1000, 1}, {1000, 1000, 2},
+                                {900, 1000, 1},  {1050, 1000, 1}, {1100, 1000, 2}, {1300, 1000, 2}};
 
 std::vector<LayoutCase> everyShape() {
   std::vector<LayoutCase> shapes(std::begin(kCases), std::end(kCases));
-  shapes.insert(shapes.end(), std::begin(kFarShapes), std::end(kFarShapes));
+  for (const Shape& far : kFarShapes) {
+    LayoutCase shape{};
+    shape.width = far.width;
+    shape.height = far.height;
+    shape.organizacao = far.organizacao;
+    shapes.push_back(shape);
+  }
   return shapes;
 }
 
