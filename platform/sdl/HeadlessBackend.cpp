@@ -32,7 +32,7 @@ bool savePng(const engine::Image& image, const std::string& path) {
 std::optional<engine::Image> loadPng(const std::string& path) {
   const SdlRuntime runtime;
   if (!runtime.ready() || path.empty()) return std::nullopt;
-  SurfacePtr loaded(IMG_Load(path.c_str()));
+  SurfacePtr loaded = loadPngSurface(path);
   return imageFromSurface(loaded.get());
 }
 

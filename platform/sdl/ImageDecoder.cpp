@@ -1,6 +1,7 @@
 #include "platform/sdl/ImageDecoder.h"
 
-#include <SDL_image.h>
+#include "platform/sdl/SdlImage.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -158,7 +159,7 @@ void ImageDecoder::work() {
 
 SurfacePtr ImageDecoder::decodeNow(const std::string& path) {
   if (path.empty()) return nullptr;
-  SurfacePtr loaded(IMG_Load(path.c_str()));
+  SurfacePtr loaded = loadPngSurface(path);
   if (!loaded) return nullptr;
   if (loaded->format->format == SDL_PIXELFORMAT_ARGB8888) return loaded;
   // Palette colour keys become alpha here.
@@ -170,7 +171,7 @@ bool ImageDecoder::decodeIntoNow(const std::string& path, const PixelTarget& tar
   if (const PngDecode png = decodePngInto(path, target); png != PngDecode::NotTaken) {
     return png == PngDecode::Written;
   }
-  SurfacePtr loaded(IMG_Load(path.c_str()));
+  SurfacePtr loaded = loadPngSurface(path);
   if (!loaded || loaded->w != target.width || loaded->h != target.height) return false;
   // Direct colour converts in one pass; palettes and colour keys go through
   // SDL's surface conversion.

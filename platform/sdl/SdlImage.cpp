@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlImage.h"
 
+#include <SDL_image.h>
+
 #include <cstring>
 #include <limits>
 
@@ -38,6 +40,15 @@ SurfacePtr surfaceViewOf(const engine::Image& image) {
   return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
       SDL_PIXELFORMAT_RGBA32));
+}
+
+SurfacePtr loadPngSurface(const std::string& path) {
+  if (path.empty()) return nullptr;
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (file == nullptr) return nullptr;
+  SurfacePtr loaded(IMG_LoadPNG_RW(file));
+  SDL_RWclose(file);
+  return loaded;
 }
 
 }  // namespace sdl

@@ -6,6 +6,7 @@
 #include "platform/sdl/SdlHandles.h"
 
 #include <optional>
+#include <string>
 
 namespace sdl {
 
@@ -18,5 +19,9 @@ namespace sdl {
 // A surface viewing the image's bytes (no copy): valid while the image lives
 // and is not resized. Null for a malformed image.
 [[nodiscard]] SurfacePtr surfaceViewOf(const engine::Image& image);
+
+// The PNG file as a surface, or null: the game ships no other image format,
+// and the readers of the others are not for files it did not make.
+[[nodiscard]] SurfacePtr loadPngSurface(const std::string& path);
 
 }  // namespace sdl

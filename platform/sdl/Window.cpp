@@ -2,8 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/sdl/SdlHandles.h"
-
-#include <SDL_image.h>
+#include "platform/sdl/SdlImage.h"
 
 namespace sdl {
 
@@ -75,7 +74,7 @@ bool Window::isMinimized() const {
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
 
 bool Window::setIcon(const std::string& pngPath) {
-  const SurfacePtr icon(IMG_Load(pngPath.c_str()));
+  const SurfacePtr icon = loadPngSurface(pngPath);
   if (!icon) return false;
   SDL_SetWindowIcon(window_.get(), icon.get());
   return true;

@@ -108,7 +108,7 @@ void sendHookMessage(int fd) {
   char link[64];
   char target[4096] = {};
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  (void)::readlink(link, target, sizeof target - 1);
+  if (::readlink(link, target, sizeof target - 1) < 0) target[0] = '\0';
   Message message;
   message.kind = std::strstr(target, "settings") != nullptr ? Message::KilledInFlush : Message::KilledInSave;
   sendMessage(message);

@@ -197,9 +197,15 @@ TEST_F(ImageDecoderTest, AFileThatCannotBeDecodedGivesNullOnEveryThread) {
   for (size_t at = 41; at < scrambled.size() - 12; ++at) scrambled[at] = static_cast<char>(at * 31);
   writeBytes(dir_.file("scrambled.png"), scrambled);
   writeBytes(dir_.file("text.png"), "not a picture");
+  // Other formats are refused before their readers see them: this XCF header
+  // once had one ask for a terabyte.
+  writeBytes(dir_.file("xcf.png"), std::string("gimp xcf \r\n\x1a\n\0\0\0\n\r\x1a", 19));
+  SurfacePtr bitmap(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+  ASSERT_NE(bitmap, nullptr);
+  ASSERT_EQ(SDL_SaveBMP(bitmap.get(), dir_.file("bitmap.png").c_str()), 0);
 
   ImageDecoder decoder(2);
-  for (const char* name : {"cut.png", "scrambled.png", "text.png", "missing.png"}) {
+  for (const char* name : {"cut.png", "scrambled.png", "text.png", "xcf.png", "bitmap.png", "missing.png"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(decoder.decode(dir_.file(name)).get(), nullptr);
     EXPECT_EQ(ImageDecoder::decodeNow(dir_.file(name)), nullptr);

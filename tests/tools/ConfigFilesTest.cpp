@@ -34,10 +34,16 @@ TEST(ConfigFiles, NameOnlyAdCreativesThatWereBaked) {
     for (const std::string& name : *list) EXPECT_TRUE(bakedres::pngSize(res(name))) << name << " was not baked";
   }
   // Full-screen creatives have the shape their list promises.
-  for (const std::string& name : c.landscapeCreatives)
-    if (const auto size = bakedres::pngSize(res(name))) EXPECT_GT(size->first, size->second) << name;
-  for (const std::string& name : c.portraitCreatives)
-    if (const auto size = bakedres::pngSize(res(name))) EXPECT_LT(size->first, size->second) << name;
+  for (const std::string& name : c.landscapeCreatives) {
+    if (const auto size = bakedres::pngSize(res(name))) {
+      EXPECT_GT(size->first, size->second) << name;
+    }
+  }
+  for (const std::string& name : c.portraitCreatives) {
+    if (const auto size = bakedres::pngSize(res(name))) {
+      EXPECT_LT(size->first, size->second) << name;
+    }
+  }
 }
 
 }  // namespace
