@@ -18,19 +18,32 @@ namespace engine {
 namespace {
 
 struct NodeRank {
-  int order = 0;
+  int order = -1;  // not met in the tree (yet)
   bool visible = true;
 };
 
-// Every node of the tree in drawing order, with whether it and all its
-// ancestors are visible.
-void rankNodes(const Node& node, bool visible, int& counter, std::unordered_map<const Node*, NodeRank>& ranks) {
+// Walks the tree in drawing order and ranks the nodes asked for (the keys of
+// ranks), with whether each and all its ancestors are visible; `left` counts
+// those still to meet, and the walk stops once it is zero.
+void rankNodes(const Node& node, bool visible, int& counter, std::unordered_map<const Node*, NodeRank>& ranks,
+               std::size_t& left) {
   const bool shown = visible && node.isVisible();
   const std::vector<Node*>& children = node.children();
   std::size_t i = 0;
-  for (; i < children.size() && children[i]->localZOrder() < 0; ++i) rankNodes(*children[i], shown, counter, ranks);
-  ranks[&node] = NodeRank{counter++, shown};
-  for (; i < children.size(); ++i) rankNodes(*children[i], shown, counter, ranks);
+  for (; left > 0 && i < children.size() && children[i]->localZOrder() < 0; ++i) {
+    rankNodes(*children[i], shown, counter, ranks, left);
+  }
+  if (left == 0) return;
+  if (const auto asked = ranks.find(&node); asked != ranks.end() && asked->second.order < 0) {
+    asked->second = NodeRank{counter, shown};
+    --left;
+  }
+  ++counter;
+  for (; left > 0 && i < children.size(); ++i) rankNodes(*children[i], shown, counter, ranks, left);
+}
+
+bool isCandidate(const EventListener& listener, int type) {
+  return listener.isRegistered() && listener.isEnabled() && static_cast<int>(listener.type()) == type;
 }
 
 }  // namespace
@@ -152,22 +165,33 @@ void EventDispatcher::sweep() {
   std::erase_if(listeners_, [](const auto& listener) { return !listener->registered_; });
 }
 
-std::vector<EventDispatcher::Ranked> EventDispatcher::orderedListeners(int type, bool visibleNodesOnly) const {
+std::vector<EventDispatcher::Ranked> EventDispatcher::orderedListeners(int type, bool visibleNodesOnly,
+                                                                      const Touch* claimedTouch) const {
+  const auto candidate = [&](const EventListener& listener) {
+    return isCandidate(listener, type) &&
+           (!claimedTouch || static_cast<const EventListenerTouchOneByOne&>(listener).hasClaimed(claimedTouch));
+  };
+  // Only the candidates' nodes are ranked: a walk of the whole tree for each
+  // touch moved would cost more than the touch's own work.
   std::unordered_map<const Node*, NodeRank> ranks;
+  for (const auto& listener : listeners_) {
+    if (candidate(*listener) && listener->node_) ranks.emplace(listener->node_, NodeRank{});
+  }
   const Director* director = Director::instance();
   if (const Scene* scene = director ? director->runningScene() : nullptr) {
     int counter = 0;
-    rankNodes(*scene, true, counter, ranks);
+    std::size_t left = ranks.size();
+    if (left > 0) rankNodes(*scene, true, counter, ranks, left);
   }
   std::vector<Ranked> ordered;
   long arrival = 0;
   for (const auto& listener : listeners_) {
     ++arrival;
-    if (!listener->registered_ || !listener->enabled_ || static_cast<int>(listener->type()) != type) continue;
+    if (!candidate(*listener)) continue;
     if (const Node* node = listener->node_) {
       const auto rank = ranks.find(node);
       // Off stage (not in the running scene), paused, or hidden for touches.
-      if (rank == ranks.end() || !node->isRunning() || node->isPaused()) continue;
+      if (rank == ranks.end() || rank->second.order < 0 || !node->isRunning() || node->isPaused()) continue;
       if (visibleNodesOnly && !rank->second.visible) continue;
       ordered.push_back(Ranked{listener.get(), 1, -static_cast<long>(rank->second.order)});
     } else {
@@ -183,9 +207,9 @@ std::vector<EventDispatcher::Ranked> EventDispatcher::orderedListeners(int type,
 }
 
 void EventDispatcher::forEachListener(int type, bool visibleNodesOnly, Event& event,
-                                      const std::function<bool(EventListener&)>& call) {
+                                      const std::function<bool(EventListener&)>& call, const Touch* claimedTouch) {
   if (!enabled_) return;
-  const std::vector<Ranked> ordered = orderedListeners(type, visibleNodesOnly);
+  const std::vector<Ranked> ordered = orderedListeners(type, visibleNodesOnly, claimedTouch);
   ++dispatchDepth_;
   for (const Ranked& ranked : ordered) {
     // Held while it runs: a callback may remove its own listener or node.
@@ -236,7 +260,7 @@ void EventDispatcher::dispatchTouchPhase(Touch& touch, TouchPhase phase) {
                                                         : listener.onTouchCancelled;
     if (callback) callback(&touch, &event);
     return listener.swallowTouches_;
-  });
+  }, began ? nullptr : &touch);
   if (phase != TouchPhase::Began && phase != TouchPhase::Moved) {
     // Listeners that did not hear the end (removed, paused) forget the touch too.
     for (auto& listener : listeners_) {

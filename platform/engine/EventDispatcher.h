@@ -65,8 +65,12 @@ class EventDispatcher {
  private:
   struct Ranked;
   void registerListener(EventListener* listener);
-  [[nodiscard]] std::vector<Ranked> orderedListeners(int type, bool visibleNodesOnly) const;
-  void forEachListener(int type, bool visibleNodesOnly, Event& event, const std::function<bool(EventListener&)>& call);
+  // claimedTouch: only the touch listeners that claimed it (the others do
+  // nothing with its later phases).
+  [[nodiscard]] std::vector<Ranked> orderedListeners(int type, bool visibleNodesOnly,
+                                                     const Touch* claimedTouch = nullptr) const;
+  void forEachListener(int type, bool visibleNodesOnly, Event& event, const std::function<bool(EventListener&)>& call,
+                       const Touch* claimedTouch = nullptr);
   void dispatchTouchPhase(Touch& touch, TouchPhase phase);
   void unregister(EventListener& listener);
   void sweep();

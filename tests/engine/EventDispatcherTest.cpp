@@ -83,6 +83,23 @@ TEST_F(EventDispatcherTest, RefusedOrNonSwallowedTouchesGoOnToTheNextListener) {
                                              "back:moved", "middle:ended", "back:ended"}));
 }
 
+TEST_F(EventDispatcherTest, ListenersHearFromTheFrontMostDrawnWhateverTheirDepthAndZ) {
+  Node* a = addNode(scene_, 0);
+  Node* behindA = addNode(a, -1);  // drawn before its parent
+  Node* overA = addNode(a, 1);
+  Node* b = addNode(scene_, 2);
+  Node* inB = addNode(b, 0);
+  addNode(inB, 0);  // nodes without listeners in between
+  Node* deep = addNode(addNode(inB, -3), 0);
+  for (const auto& [name, node] : std::vector<std::pair<std::string, Node*>>{
+           {"behindA", behindA}, {"a", a}, {"overA", overA}, {"b", b}, {"inB", inB}, {"deep", deep}, {"a2", a}}) {
+    dispatcher().addEventListenerWithSceneGraphPriority(recorder(name, false, false), node);
+  }
+  dispatcher().dispatchTouch(TouchPhase::Began, 0, {1, 1});
+  EXPECT_EQ(heard, (std::vector<std::string>{"inB:began", "deep:began", "b:began", "overA:began", "a:began",
+                                             "a2:began", "behindA:began"}));
+}
+
 TEST_F(EventDispatcherTest, FixedPrioritiesSurroundTheSceneGraph) {
   Node* node = addNode(scene_);
   dispatcher().addEventListenerWithFixedPriority(recorder("fixed+2", false, false), 2);
