@@ -172,7 +172,7 @@ void Director::step(float dt) {
 void Director::releaseUnusedTexturePixels() {
   const SpriteFrameCache& frames = SpriteFrameCache::instance();
   TextureCache::instance().releaseUnusedPixels(
-      [&frames](const Texture& texture) { return frames.unusedFrameReferences(texture); });
+      [&frames](const Texture& texture, long references) { return frames.holdsOnly(texture, references); });
 }
 
 void Director::addStepObserver(const std::string& key, std::function<void()> observer) {

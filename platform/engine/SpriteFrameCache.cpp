@@ -163,6 +163,15 @@ long SpriteFrameCache::unusedFrameReferences(const Texture& texture) const {
   return references;
 }
 
+bool SpriteFrameCache::holdsOnly(const Texture& texture, long references) const {
+  // Each frame holds one reference: more than the frames hold cannot all be unused frames'.
+  long frames = 0;
+  for (const Sheet& sheet : sheets_) {
+    if (sheet.texture == &texture) frames += static_cast<long>(sheet.frames.size());
+  }
+  return references <= frames && references <= unusedFrameReferences(texture);
+}
+
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
   return findSheet(plist) != sheets_.end();
 }

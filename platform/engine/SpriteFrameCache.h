@@ -35,6 +35,9 @@ class SpriteFrameCache {
   // The references to the texture that only this cache holds: those of the
   // frames of loaded sheets that nothing outside the cache holds.
   [[nodiscard]] long unusedFrameReferences(const Texture& texture) const;
+  // Whether those are all of these references to the texture; quick for a
+  // texture held by more than its frames (drawn by a sprite).
+  [[nodiscard]] bool holdsOnly(const Texture& texture, long references) const;
 
   SpriteFrameCache(const SpriteFrameCache&) = delete;
   SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;

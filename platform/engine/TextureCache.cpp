@@ -77,10 +77,10 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
-int TextureCache::releaseUnusedPixels(const std::function<long(const Texture&)>& otherCaches) {
+int TextureCache::releaseUnusedPixels(const std::function<bool(const Texture&, long references)>& heldByOtherCaches) {
   int released = 0;
   for (const auto& entry : textures_) {
-    if (!entry.second->holdsPixels() || entry.second.use_count() > 1 + otherCaches(*entry.second)) continue;
+    if (!entry.second->holdsPixels() || !heldByOtherCaches(*entry.second, entry.second.use_count() - 1)) continue;
     if (entry.second->releasePixels()) ++released;
   }
   return released;

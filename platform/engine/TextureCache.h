@@ -41,10 +41,10 @@ class TextureCache {
   void removeUnusedTextures();
   void removeAllTextures();
   // Lets go of the pixels of every texture nothing shows: held by none but
-  // this cache and the otherCaches(texture) references of other caches (the
-  // sprite frames of loaded sheets). A draw brings them back. The count of
-  // textures that let go.
-  int releaseUnusedPixels(const std::function<long(const Texture&)>& otherCaches);
+  // this cache and other caches (the sprite frames of loaded sheets), which
+  // heldByOtherCaches(texture, references) says of the references besides
+  // this cache's. A draw brings them back. The count of textures that let go.
+  int releaseUnusedPixels(const std::function<bool(const Texture&, long references)>& heldByOtherCaches);
   // Every texture trims its pixels (Texture::trimPixels); the count that did.
   int trimPixels();
   [[nodiscard]] size_t textureCount() const { return textures_.size(); }

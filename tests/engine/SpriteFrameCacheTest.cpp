@@ -252,7 +252,7 @@ namespace {
 int releaseUnusedPixels() {
   const SpriteFrameCache& frames = SpriteFrameCache::instance();
   return TextureCache::instance().releaseUnusedPixels(
-      [&frames](const engine::Texture& texture) { return frames.unusedFrameReferences(texture); });
+      [&frames](const engine::Texture& texture, long references) { return frames.holdsOnly(texture, references); });
 }
 
 }  // namespace
