@@ -154,7 +154,7 @@ void Application::handleEventsAndStep(std::optional<InputEvent> event) {
     const Clock::time_point woke = Clock::now();
     const double slept = secondsBetween(lastStep_, woke);
     lastStep_ = woke;
-    director->step(static_cast<float>(wasAnimating_ ? slept : 0.0));
+    director->catchUp(static_cast<float>(wasAnimating_ ? slept : 0.0));
   }
   for (int handled = 0; event && handled < kMaxEventsPerStep; ++handled) {
     handleEvent(*event);

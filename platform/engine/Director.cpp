@@ -150,7 +150,11 @@ void Director::startAnimation() {
   setNeedsRedraw();
 }
 
-void Director::step(float dt) {
+void Director::step(float dt) { runStep(dt, true); }
+
+void Director::catchUp(float dt) { runStep(dt, false); }
+
+void Director::runStep(float dt, bool draw) {
   if (animating_) {
     swapPendingScene();
     // With nothing moving, dt is the time the loop slept until a timer was
@@ -158,7 +162,7 @@ void Director::step(float dt) {
     const bool wasMoving = actionManager_->hasActiveActions();
     scheduler_->update(dt);
     actionManager_->update(wasMoving ? dt : 0.0f);
-    if (needsRedraw_) drawFrame();
+    if (draw && needsRedraw_) drawFrame();
   }
   if (Settings* settings = Settings::instance()) settings->writeSoonIfChanged();
   for (size_t k = 0; k < stepObservers_.size(); ++k) {

@@ -73,6 +73,9 @@ class Director {
   // One frame of dt seconds: scene swap, scheduled calls, actions, a draw
   // when needed, then the autorelease pool is drained.
   void step(float dt);
+  // step() without its draw: time brought up to a moment (input arriving)
+  // whose picture the step that follows draws.
+  void catchUp(float dt);
   // Draws now when there is a scene and a renderer, needed or not.
   // The pixels of textures nothing shows any more go (a menu closed).
   void releaseUnusedTexturePixels();
@@ -103,6 +106,7 @@ class Director {
   Director& operator=(const Director&) = delete;
 
  private:
+  void runStep(float dt, bool draw);
   Director();
   ~Director();
   void swapPendingScene();

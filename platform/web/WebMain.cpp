@@ -46,6 +46,7 @@ struct WebGame {
   std::shared_ptr<web::WebHostWindow> window;
   std::unique_ptr<host::HostActivity> activity;
   std::shared_ptr<web::WebEventSource> events;
+  std::shared_ptr<web::WebRenderBackend> render;
   engine::Application* application = nullptr;
 };
 WebGame* theGame = nullptr;
@@ -136,6 +137,10 @@ EMSCRIPTEN_KEEPALIVE double pyramid_web_frames_drawn() {
   return director ? static_cast<double>(director->framesDrawn()) : 0.0;
 }
 
+EMSCRIPTEN_KEEPALIVE double pyramid_web_whole_frames() {
+  return theGame ? static_cast<double>(theGame->render->wholeFrames()) : 0.0;
+}
+
 // Where things are on the table (app/LayoutDump.h's text), rectangles in CSS
 // pixels of the page: what a test driving the page taps. Empty while no
 // table runs.
@@ -179,6 +184,8 @@ EMSCRIPTEN_KEEPALIVE void pyramid_web_key(int keyCode, int pressed, int modifier
 
 EMSCRIPTEN_KEEPALIVE void pyramid_web_resize(int width, int height, double pixelRatio) {
   if (!theGame || width <= 0 || height <= 0) return;
+  // The page set the canvas's size, which clears it.
+  theGame->render->loseContents();
   theGame->window->setSize({width, height}, static_cast<float>(pixelRatio));
   engine::InputEvent event;
   event.type = engine::InputEvent::Type::Resized;
@@ -193,8 +200,10 @@ EMSCRIPTEN_KEEPALIVE void pyramid_web_visible(int visible) {
   push(event);
 }
 
-// An image arrived or the canvas lost its picture: draw again.
+// An image arrived or the canvas lost its picture: draw everything again
+// (what a texture shows changed where the frame's damage does not look).
 EMSCRIPTEN_KEEPALIVE void pyramid_web_expose() {
+  if (theGame) theGame->render->loseContents();
   engine::InputEvent event;
   event.type = engine::InputEvent::Type::Exposed;
   push(event);
@@ -216,6 +225,7 @@ int main() {
     return 1;
   }
   auto* game = new WebGame();
+  game->render = render;
   const float pixelRatio = static_cast<float>(pyramidPixelRatio());
   game->window = std::make_shared<web::WebHostWindow>(host::PixelSize{pyramidCanvasWidth(), pyramidCanvasHeight()},
                                                        pixelRatio);

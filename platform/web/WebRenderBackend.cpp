@@ -52,6 +52,10 @@ GLuint compile(GLenum type, const char* source) {
   return shader;
 }
 
+void setClearColour(engine::Color4B colour) {
+  glClearColor(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f);
+}
+
 void setSampling() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -131,7 +135,7 @@ bool WebRenderBackend::setUp(const std::string& canvasSelector) {
   attributes.depth = EM_FALSE;
   attributes.stencil = EM_FALSE;
   attributes.antialias = EM_FALSE;
-  attributes.preserveDrawingBuffer = EM_FALSE;
+  attributes.preserveDrawingBuffer = EM_TRUE;
   attributes.majorVersion = 1;
   attributes.minorVersion = 0;
   context_ = emscripten_webgl_create_context(canvasSelector.c_str(), &attributes);
@@ -202,14 +206,35 @@ engine::Size WebRenderBackend::drawableSize() const {
   return engine::Size(static_cast<float>(width), static_cast<float>(height));
 }
 
-void WebRenderBackend::beginFrame(engine::Color4B clearColor) {
-  const engine::Size size = drawableSize();
+void WebRenderBackend::startFrame(engine::Size size) {
+  frameSize_ = size;
   glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
   glUniform2f(sizeUniform_, size.width, size.height);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(clearColor.r / 255.0f, clearColor.g / 255.0f, clearColor.b / 255.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
   blend_.reset();
+}
+
+void WebRenderBackend::beginFrame(engine::Color4B clearColor) {
+  startFrame(drawableSize());
+  ++wholeFrames_;
+  setClearColour(clearColor);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool WebRenderBackend::keepsContents() const { return keptSize_ && *keptSize_ == drawableSize(); }
+
+void WebRenderBackend::beginPartialFrame(engine::Color4B clearColor, std::span<const engine::Rect> damage) {
+  if (!keepsContents()) {
+    beginFrame(clearColor);
+    return;
+  }
+  startFrame(*keptSize_);
+  setClearColour(clearColor);
+  for (const engine::Rect& rect : damage) {
+    setClip(rect);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void WebRenderBackend::applyBlend(engine::BlendMode blend) {
@@ -266,7 +291,7 @@ void WebRenderBackend::setClip(std::optional<engine::Rect> clip) {
     glDisable(GL_SCISSOR_TEST);
     return;
   }
-  const engine::Size size = drawableSize();
+  const engine::Size size = frameSize_.value_or(drawableSize());
   glEnable(GL_SCISSOR_TEST);
   // GL counts rows from the bottom.
   const float bottom = size.height - (clip->origin.y + clip->size.height);
@@ -274,7 +299,11 @@ void WebRenderBackend::setClip(std::optional<engine::Rect> clip) {
             static_cast<GLsizei>(clip->size.height));
 }
 
-void WebRenderBackend::endFrame() { glFlush(); }
+void WebRenderBackend::endFrame() {
+  glFlush();
+  keptSize_ = frameSize_;
+  frameSize_.reset();
+}
 
 engine::Image WebRenderBackend::readPixels() {
   const engine::Size size = drawableSize();

@@ -247,6 +247,17 @@ TEST_F(ApplicationTest, RunOnceHandlesWhatWaitsThenDrawsOnlyWhenSomethingChanged
   EXPECT_TRUE(scoped_.events().script.empty()) << "every queued event is taken in one turn";
 }
 
+TEST_F(ApplicationTest, AnInputWhileSomethingMovesDrawsOneFrameATurn) {
+  app_.moveFor = 1.0f;
+  ASSERT_TRUE(app_.launch());
+  const long before = scoped_.director().framesDrawn();
+  // The time brought up to the touch is drawn with it, not as a frame of its own.
+  scoped_.events().push(touch(InputEvent::Type::TouchBegan, 10, 10));
+  scoped_.events().pushNothing();
+  static_cast<void>(app_.runOnce());
+  EXPECT_EQ(scoped_.director().framesDrawn(), before + 1);
+}
+
 TEST_F(ApplicationTest, RunOnceStopsAfterQuitOrAFailedLaunch) {
   EXPECT_EQ(app_.runOnce(), std::nullopt) << "not launched";
   ASSERT_TRUE(app_.launch());

@@ -8,8 +8,9 @@ import assert from 'node:assert/strict';
 import {existsSync, mkdirSync, readFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
+import {setTimeout as sleep} from 'node:timers/promises';
 import {fileURLToPath} from 'node:url';
-import {Player, bytesOf, centre, serveSite} from './PyramidPage.mjs';
+import {Player, bytesOf, centre, kPatience, serveSite} from './PyramidPage.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = process.env.PYRAMID_WEB_SITE;
@@ -45,6 +46,22 @@ function playablePair(layout) {
 
 const onTable = (layout) => layout.cards.filter((c) => c.rect && c.place !== 'removed' && c.place !== 'undealt');
 const removed = (layout, ...cards) => cards.every((card) => layout.card(card.id).place === 'removed');
+
+const drawCounts = (player) => player.page.evaluate(() => ({frames: Module._pyramid_web_frames_drawn(),
+  whole: Module._pyramid_web_whole_frames(), turns: pyramidPage.loopTurns}));
+
+// The canvas's picture equals the whole table drawn afresh: what frames
+// redrawing only their damage left on it is what a whole frame draws.
+async function assertPictureIsWhole(player, what) {
+  const picture = () => player.page.evaluate(() => Module.canvas.toDataURL('image/png'));
+  const kept = await picture();
+  const before = await drawCounts(player);
+  // What the page does when an image arrives: the next frame redraws everything.
+  await player.page.evaluate(() => Module.pyramidImageDecoded());
+  await player.page.waitForFunction((whole) => Module._pyramid_web_whole_frames() > whole && pyramidPage.settled(),
+    {timeout: kPatience}, before.whole);
+  assert.ok(kept === (await picture()), `${what}: the picture differs from the table drawn whole`);
+}
 
 // A tap on the stock; the table once it has turned.
 async function turnStock(player, table, what = 'a stock turn') {
@@ -108,6 +125,25 @@ describe('a phone in portrait', () => {
     table = await player.waitForTable('the dragged pair removed', (l) => removed(l, ...pair));
   });
 
+  test('a drag redraws only the pixels it changes, one frame a turn at most, and leaves the table\'s picture', async () => {
+    const card = table.cards.find((c) => c.free && c.rect && c.place === 'pyramid');
+    const from = centre(card.rect);
+    const before = await drawCounts(player);
+    const touch = await player.page.touchscreen.touchStart(from.x, from.y);
+    for (let step = 1; step <= 20; step++) {
+      await touch.move(from.x + step * 4, from.y - step * 9);
+      await sleep(16);
+    }
+    const during = await drawCounts(player);
+    await touch.end();
+    assert.ok(during.frames > before.frames, 'the drag drew no frame');
+    assert.equal(during.whole, before.whole, 'a frame of the drag redrew the whole canvas');
+    assert.ok(during.frames - before.frames <= during.turns - before.turns,
+      `${during.frames - before.frames} frames in ${during.turns - before.turns} turns of the loop`);
+    table = await player.waitForTable('the table after the drag', () => true);
+    await assertPictureIsWhole(player, 'after a drag');
+  });
+
   test('a tap on the stock turns a card', async () => {
     const before = {stock: table.game.stock, waste1: table.game.waste1, turns: table.game.turns};
     table = await turnStock(player, table, 'the stock turned');
@@ -132,6 +168,7 @@ describe('a phone in portrait', () => {
     for (const card of onTable(table)) {
       assert.ok(card.rect[1] >= -1 && card.rect[1] + card.rect[3] <= table.window.height + 1, table.text);
     }
+    await assertPictureIsWhole(player, 'after the turn to landscape');
     await player.screenshot(path.join(shots, 'phone-landscape.png'));
   });
 
