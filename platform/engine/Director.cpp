@@ -164,6 +164,8 @@ void Director::runStep(float dt, bool draw) {
     actionManager_->update(wasMoving ? dt : 0.0f);
     if (draw && needsRedraw_) drawFrame();
   }
+  // The turn's own step does the housekeeping; a catch-up only brings time up.
+  if (!draw) return;
   if (Settings* settings = Settings::instance()) settings->writeSoonIfChanged();
   for (size_t k = 0; k < stepObservers_.size(); ++k) {
     const std::function<void()> observer = stepObservers_[k].second;  // it may remove itself

@@ -73,8 +73,8 @@ class Director {
   // One frame of dt seconds: scene swap, scheduled calls, actions, a draw
   // when needed, then the autorelease pool is drained.
   void step(float dt);
-  // step() without its draw: time brought up to a moment (input arriving)
-  // whose picture the step that follows draws.
+  // Timers and actions brought up to a moment (input arriving), nothing
+  // else: the step that follows draws that turn's picture and tidies up.
   void catchUp(float dt);
   // Draws now when there is a scene and a renderer, needed or not.
   // The pixels of textures nothing shows any more go (a menu closed).
