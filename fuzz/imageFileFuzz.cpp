@@ -1,38 +1,20 @@
 // Image files on their way to a texture, through the real decoder of the
 // SDL backend: any file becomes a texture of its own size or is refused,
 // and the texture cache takes it and lets it go.
-#include "platform/sdl/HeadlessBackend.h"
+#include "fuzz/HeadlessTextureBackend.h"
 #include "platform/sdl/ImageDecoder.h"
-#include "fuzz/FuzzSupport.h"
 
 #include "platform/engine/Backend.h"
-#include "platform/engine/FileUtils.h"
 #include "platform/engine/TextureCache.h"
 
 #include <memory>
 #include <string>
 
-namespace {
-
-engine::Backend& backend() {
-  static engine::Backend made = [] {
-    engine::Backend headless = sdl::createHeadlessBackend(64, 64);
-    if (!headless.render) fuzzsupport::fail("no headless renderer");
-    engine::FileUtils::instance().setResourceRoot(fuzzsupport::workDir());
-    engine::FileUtils::instance().setSearchPaths({""});
-    engine::TextureCache::instance().setRenderBackend(headless.render);
-    return headless;
-  }();
-  return made;
-}
-
-}  // namespace
-
 // SDL keeps a small error buffer per decoding thread for the process's life.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2-2.0.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  engine::RenderBackend& render = *backend().render;
+  engine::RenderBackend& render = *fuzzsupport::headlessTextureBackend().render;
   const std::string path = fuzzsupport::writeInput("image.png", data, size);
 
   const std::shared_ptr<engine::Texture> texture = render.loadTexture(path);

@@ -1,12 +1,10 @@
 // A sprite sheet bound to its texture, both from the input (the sheet's XML,
 // a NUL byte, then the picture's bytes), decoded by the SDL backend: a sheet
 // that is taken only names frames inside the picture it was given.
-#include "platform/sdl/HeadlessBackend.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/HeadlessTextureBackend.h"
 #include "fuzz/SheetFramesCheck.h"
 
 #include "platform/engine/Backend.h"
-#include "platform/engine/FileUtils.h"
 #include "platform/engine/SpriteFrameCache.h"
 #include "platform/engine/SpriteSheetFile.h"
 #include "platform/engine/TextureCache.h"
@@ -15,27 +13,11 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-void prepare() {
-  static const engine::Backend made = [] {
-    engine::Backend headless = sdl::createHeadlessBackend(64, 64);
-    if (!headless.render) fuzzsupport::fail("no headless renderer");
-    engine::FileUtils::instance().setResourceRoot(fuzzsupport::workDir());
-    engine::FileUtils::instance().setSearchPaths({""});
-    engine::TextureCache::instance().setRenderBackend(headless.render);
-    return headless;
-  }();
-  (void)made;
-}
-
-}  // namespace
-
 // SDL keeps a small error buffer per decoding thread for the process's life.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2-2.0.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  prepare();
+  fuzzsupport::headlessTextureBackend();
   const uint8_t* end = data + size;
   const uint8_t* split = std::find(data, end, uint8_t{0});
   const std::string_view xml(reinterpret_cast<const char*>(data), static_cast<size_t>(split - data));
