@@ -361,6 +361,8 @@ class mainScene : public vkCardsMainScene {
   void msAuxCloseForEndMenu();
   // A jump in place of a table sprite, and the hint text shown and faded.
   void msAuxJump(engine::Node* node, int jumps) const;
+  // A hint's jumps: the first card (or place), then the second if any.
+  void msAuxJumpHinted(engine::Node* first, engine::Node* second = nullptr) const;
   void msAuxShowHintText(const std::string& text);
   // Restores the saved game or deals; true when the saved game resumes.
   bool msAuxStartGame();

@@ -64,13 +64,9 @@ void mainScene::msRunHint(float) {
   const HINTS& hint = hints[static_cast<size_t>(hintCursor)];
   vkCardsController* first = msAuxSpriteOf(hint.cardA);
   vkCardsController* second = msAuxSpriteOf(hint.cardB);
-  msAuxJump(first, kFirstCardJumps);
+  msAuxJumpHinted(first, second);
   const int x = hint.cardA ? hint.cardA->value : 0;
-  int y = 0;
-  if (second && second != first) {
-    msAuxJump(second, kSecondCardJumps);
-    y = hint.cardB->value;
-  }
+  const int y = second && second != first ? hint.cardB->value : 0;
   if (engine->level == 1) msAuxShowHintText(msAuxHintText(x, y));
   ++hintCursor;
 }
@@ -113,6 +109,11 @@ void mainScene::msAuxJump(engine::Node* node, int jumps) const {
   if (!node) return;
   node->runAction(
       engine::JumpBy::create(kJumpDuration, engine::Vec2(0.0f, 0.0f), kJumpHeightFactor * varCardSize.height, jumps));
+}
+
+void mainScene::msAuxJumpHinted(engine::Node* first, engine::Node* second) const {
+  msAuxJump(first, kFirstCardJumps);
+  if (second && second != first) msAuxJump(second, kSecondCardJumps);
 }
 
 void mainScene::msAuxShowHintText(const std::string& text) {

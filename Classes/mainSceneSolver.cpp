@@ -24,8 +24,6 @@ constexpr size_t kSolverMemory = size_t{64} << 20;  // past this a table is "unk
 // longest pause short.
 constexpr size_t kSolverMemoryWithoutThreads = size_t{8} << 20;
 constexpr float kSolverPollInterval = 0.05f;
-constexpr int kFirstCardJumps = 5;
-constexpr int kSecondCardJumps = 6;
 constexpr int kSolverZOrder = 0;
 constexpr int32_t kSolverButtonGroup = 186;
 constexpr const char* kSolverFont = "fonts/Lato-Bold.ttf";
@@ -151,7 +149,7 @@ void mainScene::msSolverShowMove() {
   }
   if (solverState != SolverState::Winnable || solverLine.empty()) {
     mscPlayError();
-    if (solverState == SolverState::Lost && solverMark && solverMark->isVisible()) msAuxJump(solverMark, kFirstCardJumps);
+    if (solverState == SolverState::Lost && solverMark && solverMark->isVisible()) msAuxJumpHinted(solverMark);
     return;
   }
   const pmdSolverMove& move = solverLine.front();
@@ -161,17 +159,16 @@ void mainScene::msSolverShowMove() {
   };
   switch (move.kind) {
     case pmdSolverMove::Kind::RemoveKing:
-      msAuxJump(spriteOf(move.first), kFirstCardJumps);
+      msAuxJumpHinted(spriteOf(move.first));
       break;
     case pmdSolverMove::Kind::RemovePair:
-      msAuxJump(spriteOf(move.first), kFirstCardJumps);
-      msAuxJump(spriteOf(move.second), kSecondCardJumps);
+      msAuxJumpHinted(spriteOf(move.first), spriteOf(move.second));
       break;
     case pmdSolverMove::Kind::TurnStock:
-      if (!engine->stock.empty()) msAuxJump(msAuxSpriteOf(engine->stock.back()), kFirstCardJumps);
+      if (!engine->stock.empty()) msAuxJumpHinted(msAuxSpriteOf(engine->stock.back()));
       break;
     case pmdSolverMove::Kind::RebuildStock:
-      msAuxJump(stockPlaceholder, kFirstCardJumps);
+      msAuxJumpHinted(stockPlaceholder);
       break;
   }
 }
