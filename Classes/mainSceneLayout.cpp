@@ -257,12 +257,6 @@ void fitBadge(mainScene& scene, float side) {
   }
 }
 
-void setFontSize(vwLabel& label, float size) {
-  engine::TTFConfig config = label.ttfConfig();
-  config.fontSize = size;
-  label.setTTFConfig(config);
-}
-
 // A caption's text on one line, and split in two at the space nearest its
 // middle (none without a space).
 std::string captionOnOneLine(std::string text) {
@@ -331,13 +325,13 @@ ScoreColumn fitScoreFonts(mainScene& scene, ScoreColumn c, const CaptionWidths& 
   const float captionSize = wrap ? twoLines : fitCaptions(captions, widths, c.caption.height, false);
   for (vwLabel* caption : captions) {
     if (!caption || captionSize <= 0.0f) continue;
-    setFontSize(*caption, captionSize);
+    caption->setFontSize(captionSize);
     c.caption.height = std::max(c.caption.height, caption->contentSize().height);  // rows make room for two lines
   }
   for (vwLabel* value : values) {
     if (!value || value->ttfConfig().fontSize >= captionSize) continue;
     value->setMaxFontFit(engine::Size(c.value.width, c.caption.height));
-    if (value->ttfConfig().fontSize > captionSize) setFontSize(*value, captionSize);
+    if (value->ttfConfig().fontSize > captionSize) value->setFontSize(captionSize);
     c.value.height = std::max(c.value.height, value->boundingBox().size.height);
   }
   return c;

@@ -1,7 +1,6 @@
 #include "Classes/menuPanelHelpers.h"
 
 #include "vwlib/vkLib.h"
-#include "vwlib/vwLabel.h"
 
 #include "platform/engine/Settings.h"
 
@@ -19,13 +18,6 @@ engine::Size sizeOf(const engine::Node* node) { return node ? node->boundingBox(
 double storedDouble(const std::string& key) {
   const engine::Settings* settings = engine::Settings::instance();
   return settings ? settings->getDoubleForKey(key, 0.0) : 0.0;
-}
-
-void setFontSize(vwLabel* label, float size) {
-  if (!label) return;
-  engine::TTFConfig config = label->ttfConfig();
-  config.fontSize = size;
-  label->setTTFConfig(config);
 }
 
 engine::Sprite* stretchedSprite(const char* frame, engine::Size size, engine::Vec2 centre) {

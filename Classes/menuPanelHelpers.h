@@ -12,7 +12,6 @@
 
 #include <string>
 
-class vwLabel;
 
 namespace menuPanel {
 
@@ -22,8 +21,6 @@ namespace menuPanel {
 [[nodiscard]] engine::Size sizeOf(const engine::Node* node);
 // The stored number under key, 0 when there is none or no settings.
 [[nodiscard]] double storedDouble(const std::string& key);
-// Sets the label's font size; nothing for null.
-void setFontSize(vwLabel* label, float size);
 // A sprite of the sheet stretched to size, centred at centre; null when the frame is missing.
 [[nodiscard]] engine::Sprite* stretchedSprite(const char* frame, engine::Size size, engine::Vec2 centre);
 

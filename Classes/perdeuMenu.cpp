@@ -42,7 +42,6 @@ constexpr float kButtonsBottom = 0.52f;
 constexpr float kButtonWidth = 0.3f;
 constexpr float kButtonHeight = 0.1f;
 
-using menuPanel::setFontSize;
 using menuPanel::sizeOf;
 using menuPanel::storedDouble;
 
@@ -182,7 +181,7 @@ float perdeuMenu::addValues() {
   while (sizeOf(varRunPoints).height < 0.64f * bar.height && sizeOf(varRunPoints).width < 0.8f * bar.width &&
          size < kMaxGrownFontSize) {
     size += 1.0f;
-    setFontSize(varRunPoints, size);
+    varRunPoints->setFontSize(size);
   }
   return size;
 }

@@ -73,7 +73,7 @@ float alignedX(const vwLabel* label, engine::Size box, float x, engine::TextHAli
 void setSizeKeepingEdge(vwLabel* label, float size, engine::TextHAlignment align) {
   const float half = label->contentSize().width * 0.5f;
   const float left = label->position().x - half, right = label->position().x + half;
-  menuPanel::setFontSize(label, size);
+  label->setFontSize(size);
   const float newHalf = label->contentSize().width * 0.5f;
   if (align == engine::TextHAlignment::Left) label->setPositionX(left + newHalf);
   if (align == engine::TextHAlignment::Right) label->setPositionX(right - newHalf);

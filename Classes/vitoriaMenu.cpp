@@ -33,7 +33,6 @@ constexpr int kRecordDepth = 15;
 constexpr int kBadgeDepth = 25;
 constexpr int kBadgeNumberDepth = 35;
 
-using menuPanel::setFontSize;
 using menuPanel::sizeOf;
 using menuPanel::storedDouble;
 
@@ -207,9 +206,9 @@ void vitoriaMenu::addRecords() {
   // The captions and the points record take the games record's size, so the block reads as one.
   if (varGamesRecordValue) {
     const float size = std::trunc(varGamesRecordValue->ttfConfig().fontSize);
-    setFontSize(varGamesCaption, size);
-    setFontSize(varPointsRecordCaption, size);
-    setFontSize(varPointsRecordValue, size);
+    for (vwLabel* label : {varGamesCaption, varPointsRecordCaption, varPointsRecordValue}) {
+      if (label) label->setFontSize(size);
+    }
   }
 }
 

@@ -178,12 +178,6 @@ namespace {
 // A caption too long for one line may wrap over this share of its row.
 constexpr float kWrappedCaptionHeight = 0.8f;
 
-void setCaptionFontSize(vwLabel& label, float size) {
-  engine::TTFConfig config = label.ttfConfig();
-  config.fontSize = size;
-  label.setTTFConfig(config);
-}
-
 std::string longestWord(const std::string& text) {
   std::string longest, word;
   for (const char c : text + ' ') {
@@ -238,7 +232,7 @@ void optMenu::unifyRowCaptions(OptionPage& page) {
     const RowCaption& caption = page.captions[i];
     vwLabel& label = *caption.label;
     const float left = leftEdges[i];
-    setCaptionFontSize(label, size);
+    label.setFontSize(size);
     // One line where it fits, else wrapped at the box's width.
     label.setMaxLineWidth(0.0f);
     if (label.contentSize().width > caption.box.width) label.setMaxLineWidth(caption.box.width);

@@ -24,13 +24,15 @@ vwLabel* vwLabel::createWithTTF(const std::string& text, const std::string& font
   return engine::autoreleased(label);
 }
 
-void vwLabel::setMaxFontFit(engine::Size maxSize) {
+void vwLabel::setFontSize(float size) {
   engine::TTFConfig config = ttfConfig();
-  if (config.fontFilePath.empty()) return;  // a bitmap-font label has no size to choose
-  const auto applySize = [&](int size) {
-    config.fontSize = static_cast<float>(size);
-    setTTFConfig(config);
-  };
+  config.fontSize = size;
+  setTTFConfig(config);
+}
+
+void vwLabel::setMaxFontFit(engine::Size maxSize) {
+  if (ttfConfig().fontFilePath.empty()) return;  // a bitmap-font label has no size to choose
+  const auto applySize = [&](int size) { setFontSize(static_cast<float>(size)); };
   int lo = kMinFitFontSize;
   int hi = kMaxFitFontSize;
   while (lo <= hi) {

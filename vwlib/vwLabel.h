@@ -28,4 +28,6 @@ class vwLabel : public engine::Label {
   // The largest whole size from 1 to 150 at which the label's box fits
   // maxSize (1 when none does), found afresh by a binary search.
   void setMaxFontFit(engine::Size maxSize);
+  // The same font and box at another size.
+  void setFontSize(float size);
 };
