@@ -26,6 +26,21 @@ std::vector<int> pyramidIds(const pmdEngine& game) {
   return ids;
 }
 
+// What a table saved when it went to the background after turning one stock card.
+struct SavedDeal {
+  std::vector<int> pyramid;
+  size_t stockLeft = 0;
+};
+
+SavedDeal startTurnOneAndSave(TableFixture& t) {
+  mainScene* table = t.createStarted();
+  EXPECT_NE(table, nullptr);
+  if (!table) return {};
+  table->engine->pmdStock2Trash();
+  table->mcsEvGoBackGround();
+  return {pyramidIds(*table->engine), table->engine->stock.size()};
+}
+
 TEST(TableCreation, FirstStartReadsTheDefaultsAndDealsANewGame) {
   TableFixture t;
   mainScene* table = t.create();
@@ -76,19 +91,15 @@ TEST(TableCreation, ATutorialAlreadySeenIsNotOfferedAgain) {
 
 TEST(TableStart, ACleanPreviousRunResumesItsSavedGame) {
   TableFixture t;
-  mainScene* first = t.createStarted();
-  ASSERT_NE(first, nullptr);
-  first->engine->pmdStock2Trash();
-  first->mcsEvGoBackGround();
-  const std::vector<int> dealt = pyramidIds(*first->engine);
-  const size_t stockLeft = first->engine->stock.size();
+  const SavedDeal saved = startTurnOneAndSave(t);
+  ASSERT_FALSE(saved.pyramid.empty());
 
   mainScene* second = t.create();
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->isScheduled("msAuxUndoGame"));
   EXPECT_FALSE(second->isScheduled("msAuxNewGame"));
-  EXPECT_EQ(pyramidIds(*second->engine), dealt);
-  EXPECT_GE(second->engine->stock.size(), stockLeft);
+  EXPECT_EQ(pyramidIds(*second->engine), saved.pyramid);
+  EXPECT_GE(second->engine->stock.size(), saved.stockLeft);
   EXPECT_TRUE(t.settings().getBoolForKey("sucessLoadFromDisk", false));
 }
 
@@ -116,17 +127,14 @@ TEST(TableStart, ADamagedSavedGameDealsANewOne) {
 // saved game to a new deal; only a crash of that restore may set it aside.
 TEST(TableStart, AStartKilledWhileRestoringStillResumesTheSavedGame) {
   TableFixture t;
-  mainScene* first = t.createStarted();
-  ASSERT_NE(first, nullptr);
-  first->engine->pmdStock2Trash();
-  first->mcsEvGoBackGround();
-  const std::vector<int> dealt = pyramidIds(*first->engine);
+  const SavedDeal saved = startTurnOneAndSave(t);
+  ASSERT_FALSE(saved.pyramid.empty());
   t.settings().setBoolForKey("sucessLoadFromDisk", false);
 
   mainScene* second = t.create();
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->isScheduled("msAuxUndoGame"));
-  EXPECT_EQ(pyramidIds(*second->engine), dealt);
+  EXPECT_EQ(pyramidIds(*second->engine), saved.pyramid);
   EXPECT_TRUE(t.settings().getBoolForKey("sucessLoadFromDisk", false));
 }
 
@@ -180,12 +188,8 @@ TEST(TableStart, AGoodSaveIsResumedWhateverBecameOfTheSettingsFile) {
   for (const auto& each : cases) {
     SCOPED_TRACE(each.name);
     TableFixture t;
-    mainScene* first = t.createStarted();
-    ASSERT_NE(first, nullptr);
-    first->engine->pmdStock2Trash();
-    first->mcsEvGoBackGround();
-    const std::vector<int> dealt = pyramidIds(*first->engine);
-    const size_t stockLeft = first->engine->stock.size();
+    const SavedDeal saved = startTurnOneAndSave(t);
+    ASSERT_FALSE(saved.pyramid.empty());
     const std::string settingsPath = engine::Settings::filePath();
     ASSERT_TRUE(std::filesystem::exists(settingsPath));
 
@@ -195,8 +199,8 @@ TEST(TableStart, AGoodSaveIsResumedWhateverBecameOfTheSettingsFile) {
     mainScene* second = t.create();
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->isScheduled("msAuxUndoGame"));
-    EXPECT_EQ(pyramidIds(*second->engine), dealt);
-    EXPECT_EQ(second->engine->stock.size(), stockLeft);
+    EXPECT_EQ(pyramidIds(*second->engine), saved.pyramid);
+    EXPECT_EQ(second->engine->stock.size(), saved.stockLeft);
     EXPECT_TRUE(testsupport::badCopiesOf(second->engine->saveFilePath).empty());
     t.advance(1.0f);
     EXPECT_TRUE(std::filesystem::is_regular_file(settingsPath));

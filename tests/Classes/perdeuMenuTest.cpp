@@ -234,15 +234,8 @@ TEST(LossMenuCounts, TakeOnlyFormatsWithOneNumber) {
 // --- pictures -------------------------------------------------------------------
 
 TEST(LossMenuPictures, DrawTheGreySquareInTheMiddleOfEveryScreenShape) {
-  struct Shape {
-    const char* name;
-    int width, height;
-  };
-  const Shape shapes[] = {{"4x3-landscape", 1024, 768}, {"4x3-portrait", 768, 1024},    {"3x2-landscape", 960, 640},
-                          {"3x2-portrait", 640, 960},   {"16x9-landscape", 1920, 1080}, {"16x9-portrait", 1080, 1920},
-                          {"2x1-landscape", 1080, 540}, {"2x1-portrait", 540, 1080}};
   const Pixel grey{74, 74, 74};
-  for (const Shape& shape : shapes) {
+  for (const testsupport::NamedScreenShape& shape : testsupport::kNamedScreenShapes) {
     SCOPED_TRACE(shape.name);
     const int tier = std::max(shape.width, shape.height) > 720 ? 2048 : 1024;
     UiFixture ui(shape.width, shape.height, tier);
@@ -265,12 +258,7 @@ TEST(LossMenuPictures, DrawTheGreySquareInTheMiddleOfEveryScreenShape) {
     const engine::Rect panel = worldBox(menu->varPanel);
     // A row through the empty lower part: grey from edge to edge of the panel, centred.
     const int y = int(panel.minY() + 0.25f * panel.size.height);
-    int first = -1, last = -1;
-    for (int x = 0; x < shot.width; ++x) {
-      if (pixelAt(shot, x, y) != grey) continue;
-      if (first < 0) first = x;
-      last = x;
-    }
+    const auto [first, last] = testsupport::rowSpan(shot, y, grey);
     EXPECT_NEAR(first, panel.minX(), 1.5f);
     EXPECT_NEAR(last + 1, panel.maxX(), 1.5f);
     EXPECT_NEAR(first, shape.width - 1 - last, 1.5f);

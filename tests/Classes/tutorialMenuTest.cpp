@@ -238,14 +238,7 @@ TEST_F(Tutorial, IsCentredAgainAfterARotation) {
 // --- pictures -------------------------------------------------------------------
 
 TEST(TutorialPictures, DrawEveryPageInTheMiddleOfEveryScreenShape) {
-  struct Shape {
-    const char* name;
-    int width, height;
-  };
-  const Shape shapes[] = {{"4x3-landscape", 1024, 768}, {"4x3-portrait", 768, 1024},    {"3x2-landscape", 960, 640},
-                          {"3x2-portrait", 640, 960},   {"16x9-landscape", 1920, 1080}, {"16x9-portrait", 1080, 1920},
-                          {"2x1-landscape", 1080, 540}, {"2x1-portrait", 540, 1080}};
-  for (const Shape& shape : shapes) {
+  for (const testsupport::NamedScreenShape& shape : testsupport::kNamedScreenShapes) {
     SCOPED_TRACE(shape.name);
     TutorialTable table(shape.width, shape.height, 4096);
     if (!table.fx().ready()) GTEST_SKIP() << "no software renderer";
@@ -260,12 +253,7 @@ TEST(TutorialPictures, DrawEveryPageInTheMiddleOfEveryScreenShape) {
       const engine::Rect panel = worldBox(menu->varMenuBack);
       const int y = int(panel.maxY() - 0.3f * panel.size.height);
       const Pixel dimmed = pixelAt(shot, 1, 1);
-      int first = -1, last = -1;
-      for (int x = 0; x < shot.width; ++x) {
-        if (pixelAt(shot, x, y) == dimmed) continue;
-        if (first < 0) first = x;
-        last = x;
-      }
+      const auto [first, last] = testsupport::rowSpan(shot, y, dimmed, true);
       EXPECT_NEAR(first, panel.minX(), 1.5f);
       EXPECT_NEAR(last + 1, panel.maxX(), 1.5f);
       if (page < 3) table.tap(strip);

@@ -231,26 +231,8 @@ TEST_F(VictoryMenu, NeedsAnEngine) { EXPECT_EQ(vitoriaMenu::create(&ui_.receiver
 
 // --- pictures -------------------------------------------------------------------
 
-// The first and last column of a row (y up) that differ from `background`.
-std::pair<int, int> drawnSpan(const engine::Image& image, int y, Pixel background) {
-  int first = -1, last = -1;
-  for (int x = 0; x < image.width; ++x) {
-    if (pixelAt(image, x, y) == background) continue;
-    if (first < 0) first = x;
-    last = x;
-  }
-  return {first, last};
-}
-
 TEST(VictoryMenuPictures, DrawTheSquareInTheMiddleOfEveryScreenShape) {
-  struct Shape {
-    const char* name;
-    int width, height;
-  };
-  const Shape shapes[] = {{"4x3-landscape", 1024, 768}, {"4x3-portrait", 768, 1024},    {"3x2-landscape", 960, 640},
-                          {"3x2-portrait", 640, 960},   {"16x9-landscape", 1920, 1080}, {"16x9-portrait", 1080, 1920},
-                          {"2x1-landscape", 1080, 540}, {"2x1-portrait", 540, 1080}};
-  for (const Shape& shape : shapes) {
+  for (const testsupport::NamedScreenShape& shape : testsupport::kNamedScreenShapes) {
     SCOPED_TRACE(shape.name);
     const int tier = std::max(shape.width, shape.height) > 720 ? 2048 : 1024;
     UiFixture ui(shape.width, shape.height, tier);
@@ -272,7 +254,7 @@ TEST(VictoryMenuPictures, DrawTheSquareInTheMiddleOfEveryScreenShape) {
     const Pixel dimmed = pixelAt(shot, 1, 1);
     const engine::Rect panel = worldBox(menu->varPanel);
     // A row through the panel's empty lower part: the grey square, centred.
-    const auto [first, last] = drawnSpan(shot, int(panel.minY() + 0.25f * panel.size.height), dimmed);
+    const auto [first, last] = testsupport::rowSpan(shot, int(panel.minY() + 0.25f * panel.size.height), dimmed, true);
     EXPECT_NEAR(first, panel.minX(), 1.5f);
     EXPECT_NEAR(last + 1, panel.maxX(), 1.5f);
     EXPECT_NEAR(first, shape.width - 1 - last, 1.5f);

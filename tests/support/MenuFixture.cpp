@@ -47,6 +47,16 @@ Pixel pixelAt(const engine::Image& image, int x, int y) {
   return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
 }
 
+std::pair<int, int> rowSpan(const engine::Image& image, int y, Pixel colour, bool unlike) {
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width; ++x) {
+    if ((pixelAt(image, x, y) == colour) == unlike) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  return {first, last};
+}
+
 engine::Color4B pixelAt(const engine::Image& image, engine::Vec2 at) {
   const float sx = static_cast<float>(image.width) / vkLib::varScreenSize.width;
   const float sy = static_cast<float>(image.height) / vkLib::varScreenSize.height;

@@ -11,12 +11,23 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace testsupport {
 
 // The four screen shapes (4:3, 3:2, 16:9, 2:1), landscape and portrait.
 inline constexpr engine::Size kEveryScreenShape[] = {{1024, 768}, {768, 1024}, {960, 640},  {640, 960},
                                                      {960, 540},  {540, 960},  {1080, 540}, {540, 1080}};
+
+// The same shapes by name for kept pictures, 16:9 at full HD.
+struct NamedScreenShape {
+  const char* name;
+  int width, height;
+};
+inline constexpr NamedScreenShape kNamedScreenShapes[] = {
+    {"4x3-landscape", 1024, 768},   {"4x3-portrait", 768, 1024},    {"3x2-landscape", 960, 640},
+    {"3x2-portrait", 640, 960},     {"16x9-landscape", 1920, 1080}, {"16x9-portrait", 1080, 1920},
+    {"2x1-landscape", 1080, 540},   {"2x1-portrait", 540, 1080}};
 
 // A node's box in the scene's space (no node in these tests is rotated).
 [[nodiscard]] engine::Rect worldBox(const engine::Node* node);
@@ -38,6 +49,9 @@ struct Pixel {
 [[nodiscard]] Pixel pixelAt(const engine::Image& image, int x, int y);
 // The pixel under a point of the scene, y up as in the scene.
 [[nodiscard]] engine::Color4B pixelAt(const engine::Image& image, engine::Vec2 at);
+// The first and last column of row y (y up) whose pixel is `colour`, or
+// (with `unlike`) is not; (-1, -1) when there is none.
+[[nodiscard]] std::pair<int, int> rowSpan(const engine::Image& image, int y, Pixel colour, bool unlike = false);
 // Saves the frame as name in PYRAMID_MENU_SHOT_DIR when that is set.
 void keep(const engine::Image& image, const std::string& name);
 
