@@ -145,6 +145,16 @@ class WebpEncoder:
             raise
         return kept
 
+    def prune(self, kept):
+        """Removes the cache's copies (and a killed run's half-written ones)
+        that are not in kept; links and other files are left alone."""
+        keep = {os.path.basename(path) for path in kept if path}
+        for entry in os.scandir(self.folder):
+            if entry.name in keep or not entry.name.endswith(".webp"):
+                continue
+            if entry.is_file(follow_symlinks=False):
+                os.unlink(entry.path)
+
 
 def copy(source, target):
     os.makedirs(os.path.dirname(target), exist_ok=True)
@@ -160,6 +170,7 @@ def lay_out_images(args, out, names, entries):
     sources = [os.path.join(args.res, name) for name in names]
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
         copies = list(pool.map(encoder.encode, sources))
+    encoder.prune(copies)
     for name, source, webp in zip(names, sources, copies):
         served = name
         if webp and os.path.getsize(webp) < os.path.getsize(source):
