@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/DataDirectory.h"
+#include "app/EmptyComposeTable.h"
 #include "app/LayoutDump.h"
 #include "app/QuitSignals.h"
 #include "app/ResourceFolder.h"
@@ -20,6 +21,7 @@
 #include "platform/host/HostEventSource.h"
 #include "platform/host/SdlHostWindow.h"
 #include "platform/host/WindowGeometry.h"
+#include "platform/sdl/PageFaultPool.h"
 #include "platform/sdl/SdlRuntime.h"
 #include "platform/sdl/WindowBackend.h"
 #include "vxLibGames/vxLibraryEntry.h"
@@ -151,10 +153,15 @@ void placeAsRemembered(sdl::Window& window, const CommandLineOptions& options, c
 
 std::optional<sdl::WindowBackend> openWindow(const CommandLineOptions& options, const std::string& dataFolder) {
   std::optional<sdl::SdlRuntime> video;  // until the window holds the video itself
-  if (!hasDesktop(video)) return std::nullopt;
   const WindowSize size = options.windowSize();
-  std::optional<sdl::WindowBackend> desktop =
-      sdl::WindowBackend::open({"Pyramid", size.width, size.height, options.fullscreen, true, true});
+  std::optional<sdl::WindowBackend> desktop;
+  {
+    // SDL opens the X input method as its video starts (for the check, or
+    // with the window).
+    const EmptyComposeTable noComposeTable;
+    if (!hasDesktop(video)) return std::nullopt;
+    desktop = sdl::WindowBackend::open({"Pyramid", size.width, size.height, options.fullscreen, true, true});
+  }
   if (!desktop) {
     const char* display = std::getenv("DISPLAY");
     std::fprintf(stderr, "pyramid: cannot open a %dx%d window (DISPLAY=%s)\n", size.width, size.height,
@@ -241,6 +248,8 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
   settings.config = host::HostConfig::load();
 
   skipHopelessWaylandProbe();
+  // The textures' pixels come in on several threads, not the main one alone.
+  sdl::faultLargeSdlBlocksInParallel();
   std::optional<sdl::WindowBackend> desktop = openWindow(options, settings.writableDirectory);
   if (!desktop) return 1;
   QuitSignals::onDisplayLost(saveEverything);

@@ -208,7 +208,10 @@ def run_benchmarks(build, report, min_time, work):
 # --- the real program under Xvfb -------------------------------------------------------
 
 class Xvfb:
-    """An X server of our own on a free display; stopped on exit."""
+    """An X server of our own on a free display; stopped on exit. It does not
+    reset when its last client leaves (as a desktop's server, with its window
+    manager always connected, never does): the reset would hold the next
+    start's connection some 45 ms and count in its first frame."""
 
     def __init__(self):
         self.process = None
@@ -219,7 +222,8 @@ class Xvfb:
             return "no Xvfb"
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""

@@ -33,6 +33,13 @@ void vwLabel::setFontSize(float size) {
 void vwLabel::setMaxFontFit(engine::Size maxSize) {
   if (ttfConfig().fontFilePath.empty()) return;  // a bitmap-font label has no size to choose
   const auto applySize = [&](int size) { setFontSize(static_cast<float>(size)); };
+  if (maxSize.height <= 0.0f) {
+    // A line's height only grows with the font size: when even the least
+    // size is too high for the box, so is every other (the search below
+    // would end there, after trying each half on the way down).
+    applySize(kMinFitFontSize);
+    if (boundingBox().size.height > maxSize.height) return;
+  }
   int lo = kMinFitFontSize;
   int hi = kMaxFitFontSize;
   while (lo <= hi) {

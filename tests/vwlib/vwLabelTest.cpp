@@ -2,6 +2,7 @@
 // largest whole size from 1 to 150 whose box fits, found afresh each time.
 #include "vwlib/vwLabel.h"
 
+#include "platform/sdl/SdlFontBackend.h"
 #include "tests/support/HeadlessFixture.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,25 @@ TEST_F(Label, StopsAtTheBoundsOneAndOneHundredFifty) {
   vwLabel* tiny = fitted("Nothing fits here", engine::Size(1, 1));
   ASSERT_NE(tiny, nullptr);
   EXPECT_EQ(tiny->ttfConfig().fontSize, 1.0f);
+}
+
+TEST_F(Label, ABoxOfNoHeightIsFittedAtTheLeastSizeWithoutTryingTheOthers) {
+  auto* fonts = dynamic_cast<sdl::SdlFontBackend*>(fx_.backend().fonts.get());
+  ASSERT_NE(fonts, nullptr);
+  for (const engine::Size box : {engine::Size(), engine::Size(5000, 0), engine::Size(0, -3)}) {
+    SCOPED_TRACE(testing::Message() << box.width << " x " << box.height);
+    const long before = fonts->fontMeasureCount();
+    vwLabel* label = fitted("Total points", box);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->ttfConfig().fontSize, 1.0f);
+    // Its line and line spacing at the size it is made with and at the least
+    // one, no other size tried (the search measures five more on the way down).
+    EXPECT_LE(fonts->fontMeasureCount() - before, 4);
+  }
+  // No text has no height: it fits any box, and the search goes on to the top.
+  vwLabel* empty = fitted("", engine::Size());
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->ttfConfig().fontSize, 150.0f);
 }
 
 TEST_F(Label, EndsAtThirtyInABoxAsHighAsTheTextAtThirty) {
