@@ -246,17 +246,20 @@ std::shared_ptr<SdlRenderBackend> SdlRenderBackend::createHeadless(int width, in
   return std::shared_ptr<SdlRenderBackend>(new SdlRenderBackend(std::move(context), nullptr));
 }
 
-std::shared_ptr<SdlRenderBackend> SdlRenderBackend::createForWindow(std::shared_ptr<Window> window) {
+std::shared_ptr<SdlRenderBackend> SdlRenderBackend::createForWindow(std::shared_ptr<Window> window,
+                                                                   bool sharedMemoryFrame) {
   if (!window) return nullptr;
   auto context = std::make_shared<Context>();
   if (!context->runtime.ready()) return nullptr;
   context->window = window;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  const bool driverChosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  const char* chosenDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool driverChosen = chosenDriver != nullptr;
+  const bool softwareChosen = driverChosen && SDL_strcasecmp(chosenDriver, "software") == 0;
   if (!driverChosen && !mayHaveGpu()) {
     engine::log("sdl: no GPU device here: using SDL's software renderer");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  } else {
+  } else if (!softwareChosen) {
     // The engine draws only when something changed: no vsync wait needed.
     context->renderer.reset(SDL_CreateRenderer(window->sdlWindow(), -1, SDL_RENDERER_ACCELERATED));
   }
@@ -267,6 +270,13 @@ std::shared_ptr<SdlRenderBackend> SdlRenderBackend::createForWindow(std::shared_
     engine::log("sdl: OpenGL draws on the CPU here (%s): using SDL's software renderer", glRenderer.c_str());
     context->renderer.reset();
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (!context->renderer && sharedMemoryFrame) {
+    const engine::Size size = window->drawableSize();
+    context->shmFrame = XShmFrame::create(window->sdlWindow(), static_cast<int>(size.width),
+                                          static_cast<int>(size.height));
+    if (context->shmFrame) context->renderer.reset(SDL_CreateSoftwareRenderer(context->shmFrame->surface()));
+    if (!context->renderer) context->shmFrame.reset();
   }
   if (!context->renderer) {
     context->renderer.reset(SDL_CreateRenderer(window->sdlWindow(), -1, SDL_RENDERER_SOFTWARE));
@@ -335,11 +345,39 @@ int SdlRenderBackend::maxTextureSize() const {
 }
 
 engine::Size SdlRenderBackend::drawableSize() const {
-  int width = 0;
-  int height = 0;
+  const SDL_Point size = targetSize();
+  return {static_cast<float>(size.x), static_cast<float>(size.y)};
+}
+
+SDL_Point SdlRenderBackend::targetSize() const {
+  SDL_Point size{0, 0};
+  if (drawsOnSharedFrame()) {
+    // The frame takes the window's size when the next frame begins.
+    SDL_GetWindowSizeInPixels(window_->sdlWindow(), &size.x, &size.y);
+    return size;
+  }
   // During a frame the target is the frame texture, made at this same size.
-  SDL_GetRendererOutputSize(sdlRenderer(), &width, &height);
-  return {static_cast<float>(width), static_cast<float>(height)};
+  SDL_GetRendererOutputSize(sdlRenderer(), &size.x, &size.y);
+  return size;
+}
+
+bool SdlRenderBackend::drawsOnSharedFrame() const { return context_->shmFrame != nullptr; }
+
+void SdlRenderBackend::fitSharedFrame() {
+  if (!drawsOnSharedFrame()) return;
+  XShmFrame& frame = *context_->shmFrame;
+  const SDL_Point size = targetSize();
+  if (size.x == frame.width() && size.y == frame.height()) return;
+  SDL_Renderer* renderer = sdlRenderer();
+  // Whatever is queued was drawn for the old size and memory.
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_RenderFlush(renderer);
+  if (!frame.resize(size.x, size.y)) {
+    engine::log("sdl: no shared memory for a %dx%d frame; drawing it at %dx%d", size.x, size.y, frame.width(),
+                frame.height());
+  }
+  contentsKept_ = false;
+  SDL_RenderSetViewport(renderer, nullptr);
 }
 
 bool SdlRenderBackend::prepareFrameTarget() {
@@ -369,7 +407,9 @@ void SdlRenderBackend::startFrame() {
   SDL_Renderer* renderer = sdlRenderer();
   if (drawsOnWindowSurface()) {
     // The window's surface keeps its picture between frames, and SDL makes
-    // it anew at each new size: no frame texture to fill, copy and resize.
+    // it anew at each new size (the shared frame takes the new size): no
+    // frame texture to fill, copy and resize.
+    fitSharedFrame();
     SDL_GetRendererOutputSize(renderer, &frameWidth_, &frameHeight_);
   } else if (window_ && !prepareFrameTarget()) {
     frame_.reset();
@@ -394,10 +434,8 @@ bool SdlRenderBackend::keepsContents() const {
   if (!window_) return true;
   // The frame texture (or the window's surface) holds the picture; one of
   // another size is made anew.
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(sdlRenderer(), &width, &height);
-  return (frame_ || drawsOnWindowSurface()) && width == frameWidth_ && height == frameHeight_;
+  const SDL_Point size = targetSize();
+  return (frame_ || drawsOnWindowSurface()) && size.x == frameWidth_ && size.y == frameHeight_;
 }
 
 void SdlRenderBackend::beginPartialFrame(engine::Color4B clearColor, std::span<const engine::Rect> damage) {
@@ -805,6 +843,7 @@ bool SdlRenderBackend::keepsBackdrop() const {
 bool SdlRenderBackend::beginBackdrop(engine::Color4B clearColor) {
   if (!keepsBackdrop()) return false;
   SDL_Renderer* renderer = sdlRenderer();
+  fitSharedFrame();
   SDL_SetRenderTarget(renderer, nullptr);
   int width = 0;
   int height = 0;
@@ -884,6 +923,12 @@ void SdlRenderBackend::endFrame() {
 
 void SdlRenderBackend::presentWindowSurface() {
   SDL_Renderer* renderer = sdlRenderer();
+  if (drawsOnSharedFrame()) {
+    if (partialFrame_ && presentRects_.empty()) return;
+    SDL_RenderFlush(renderer);
+    context_->shmFrame->present(partialFrame_ ? std::span<const SDL_Rect>(presentRects_) : std::span<const SDL_Rect>());
+    return;
+  }
   if (!partialFrame_) {
     SDL_RenderPresent(renderer);
     return;

@@ -32,7 +32,10 @@ class SdlRenderBackend final : public engine::RenderBackend {
  public:
   // Null when the renderer cannot be made (SDL_GetError() says why).
   [[nodiscard]] static std::shared_ptr<SdlRenderBackend> createHeadless(int width, int height);
-  [[nodiscard]] static std::shared_ptr<SdlRenderBackend> createForWindow(std::shared_ptr<Window> window);
+  // A software renderer there draws on an XShmFrame when sharedMemoryFrame
+  // is on and the window is on X11 with MIT-SHM, else on SDL's window surface.
+  [[nodiscard]] static std::shared_ptr<SdlRenderBackend> createForWindow(std::shared_ptr<Window> window,
+                                                                         bool sharedMemoryFrame = true);
 
   ~SdlRenderBackend() override;
   SdlRenderBackend(const SdlRenderBackend&) = delete;
@@ -78,6 +81,8 @@ class SdlRenderBackend final : public engine::RenderBackend {
   // draws the same frames for a fraction of its work.
   [[nodiscard]] static bool isCpuGlRenderer(std::string_view glRenderer);
   [[nodiscard]] bool isHeadless() const { return window_ == nullptr; }
+  // A window's software frame in memory shared with the X server (XShmFrame).
+  [[nodiscard]] bool drawsOnSharedFrame() const;
   [[nodiscard]] long framesFinished() const { return framesFinished_; }
 
   // Software renderer: textured axis-aligned quads of one colour are drawn
@@ -108,8 +113,13 @@ class SdlRenderBackend final : public engine::RenderBackend {
   bool prepareFrameTarget();
   // Both kinds of frame start here: the target set and the clip cleared.
   void startFrame();
-  // A software renderer on a window draws straight on the window's surface.
+  // A software renderer on a window draws straight on the window's surface
+  // (or its own shared frame).
   [[nodiscard]] bool drawsOnWindowSurface() const;
+  // The size frames are drawn at now: the window's, or the output's.
+  [[nodiscard]] SDL_Point targetSize() const;
+  // The shared frame takes the window's size (between frames).
+  void fitSharedFrame();
   // That surface onto the screen, all of it or the damage.
   void presentWindowSurface();
   // Other windows: the frame texture onto the window, all of it.

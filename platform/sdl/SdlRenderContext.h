@@ -9,6 +9,7 @@
 #include "platform/sdl/SdlRenderBackend.h"
 #include "platform/sdl/SdlRuntime.h"
 #include "platform/sdl/Window.h"
+#include "platform/sdl/XShmFrame.h"
 
 #include <future>
 #include <memory>
@@ -19,10 +20,11 @@ namespace sdl {
 
 // Declared in the order of set-up: destroyed prepared quads first, then the
 // image decoder (its workers may write into textures), the renderer, its
-// surface, the window and last the runtime.
+// surface or frame, the window and last the runtime.
 struct SdlRenderBackend::Context {
   SdlRuntime runtime;
   std::shared_ptr<Window> window;  // null when headless
+  std::unique_ptr<XShmFrame> shmFrame;  // a software window's own frame, when X11 shares memory
   SurfacePtr surface;              // headless: the picture itself
   RendererPtr renderer;
   ImageDecoder decoder;

@@ -26,7 +26,7 @@ std::optional<WindowBackend> WindowBackend::open(const WindowOptions& options) {
   WindowBackend desktop;
   desktop.window_ = Window::open(options);
   if (!desktop.window_) return std::nullopt;
-  desktop.renderer_ = SdlRenderBackend::createForWindow(desktop.window_);
+  desktop.renderer_ = SdlRenderBackend::createForWindow(desktop.window_, options.sharedMemoryFrame);
   if (!desktop.renderer_) {
     engine::log("sdl: no renderer for the window: %s", SDL_GetError());
     return std::nullopt;

@@ -14,6 +14,9 @@ struct WindowOptions {
   // The audio device opens with WindowBackend::openAudio() or the first
   // sound played, not with the window (it would delay the first frame).
   bool openAudioLater = false;
+  // A software renderer draws on a frame of our own in memory shared with
+  // the X server (XShmFrame) where it can; off, on SDL's window surface.
+  bool sharedMemoryFrame = true;
 };
 
 }  // namespace sdl
