@@ -71,12 +71,17 @@ std::optional<float> SdlFontBackend::lineHeight(const std::string& fontPath, flo
 
 engine::Image SdlFontBackend::renderLine(const std::string& fontPath, float size,
                                          const std::string& utf8) {
+  const auto pixels = pixelSizeFor(size);
+  if (!pixels || utf8.empty()) return {};
+  if (auto known = rendered_.find(fontPath, *pixels, utf8)) return std::move(*known);
   TTF_Font* ttf = font(fontPath, size);
-  if (ttf == nullptr || utf8.empty()) return {};
+  if (ttf == nullptr) return {};
   ++renderCount_;
   SurfacePtr text(TTF_RenderUTF8_Blended(ttf, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
   if (!text) return {};
-  return imageFromSurface(text.get()).value_or(engine::Image{});
+  engine::Image line = imageFromSurface(text.get()).value_or(engine::Image{});
+  if (line.width > 0) rendered_.keep(fontPath, *pixels, utf8, line);
+  return line;
 }
 
 }  // namespace sdl

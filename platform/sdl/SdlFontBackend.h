@@ -3,7 +3,8 @@
 // and its shaping tables for every size would cost far more memory than
 // switching). Measuring asks SDL_ttf for the size only, once for each font,
 // size and text (TextMeasureCache); rendering gives white, anti-aliased text
-// on transparent pixels.
+// on transparent pixels, kept for the next time the same line is drawn at the
+// same size (RenderedLineCache).
 //
 // Sizes are in pixels and rounded to the nearest whole pixel (at least 1):
 // SDL_ttf opens whole sizes, and rounding keeps a shrinking label from
@@ -12,6 +13,7 @@
 #pragma once
 
 #include "platform/engine/Backend.h"
+#include "platform/sdl/RenderedLineCache.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlRuntime.h"
 #include "platform/sdl/TextMeasureCache.h"
@@ -42,6 +44,7 @@ class SdlFontBackend final : public engine::FontBackend {
   [[nodiscard]] static std::optional<int> pixelSizeFor(float size);
 
   [[nodiscard]] int openFontCount() const { return static_cast<int>(fonts_.size()); }
+  // Lines SDL_ttf rendered (those answered from the cache are not counted).
   [[nodiscard]] long renderCount() const { return renderCount_; }
   // Measurements SDL_ttf made (those answered from the cache are not counted).
   [[nodiscard]] long fontMeasureCount() const { return fontMeasureCount_; }
@@ -56,6 +59,7 @@ class SdlFontBackend final : public engine::FontBackend {
   };
   std::map<std::string, OpenFont> fonts_;
   TextMeasureCache measured_;
+  RenderedLineCache rendered_;
   long renderCount_ = 0;
   long fontMeasureCount_ = 0;
 };

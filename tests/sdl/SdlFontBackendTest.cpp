@@ -116,6 +116,25 @@ TEST_F(FontBackend, MeasuresEachSizeAndTextOnceAndAnswersAsAFreshBackend) {
   EXPECT_EQ(fonts_.fontMeasureCount(), 3 + 2);
 }
 
+TEST_F(FontBackend, RendersEachLineOnceForEachSizeAndAnswersAsAFreshBackend) {
+  // A label drawn again after the window went to another size and back.
+  const float sizes[] = {20.0f, 31.0f, 20.0f, 20.4f, 31.0f};
+  for (const float size : sizes) {
+    SCOPED_TRACE(testing::Message() << "at " << size);
+    sdl::SdlFontBackend fresh;
+    const engine::Image line = fonts_.renderLine(kFont, size, "Total points");
+    const engine::Image expected = fresh.renderLine(kFont, size, "Total points");
+    ASSERT_GT(expected.width, 0);
+    EXPECT_EQ(line.width, expected.width);
+    EXPECT_EQ(line.height, expected.height);
+    EXPECT_EQ(line.rgba, expected.rgba);
+  }
+  EXPECT_EQ(fonts_.renderCount(), 2) << "20 (and 20.4) and 31 pixels";
+  (void)fonts_.renderLine(kFont, 20.0f, "Total");
+  EXPECT_EQ(fonts_.renderCount(), 3) << "another text";
+  EXPECT_EQ(fonts_.renderLine("/nonexistent/fonts/Lato-Bold.ttf", 20.0f, "Total").width, 0);
+}
+
 TEST_F(FontBackend, LineHeightIsTheFontsLineSpacing) {
   const auto height = fonts_.lineHeight(kFont, 20);
   const auto box = fonts_.measureLine(kFont, 20, "Ag");

@@ -11,8 +11,18 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <SDL_syswm.h>
+
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#if PYRAMID_TESTS_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
 
 namespace {
 
@@ -170,5 +180,106 @@ TEST_F(WindowBackendOnX11, TogglesFullScreen) {
   ASSERT_TRUE(desktop->window().setFullscreen(false)) << SDL_GetError();
   EXPECT_FALSE(desktop->window().isFullscreen());
 }
+
+#if PYRAMID_TESTS_HAVE_X11
+// The window's inside as the X server shows it, 0xRRGGBB by row; none when
+// it cannot be read.
+std::optional<std::vector<uint32_t>> shownOnScreen(SDL_Window* window) {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window, &wm) != SDL_TRUE || wm.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(std::getenv("DISPLAY")), XCloseDisplay);
+  if (!connection) return std::nullopt;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(connection.get(), wm.info.x11.window, &attributes) || attributes.map_state != IsViewable) {
+    return std::nullopt;
+  }
+  const auto destroy = [](XImage* image) { XDestroyImage(image); };  // a macro
+  const std::unique_ptr<XImage, decltype(destroy)> image(
+      XGetImage(connection.get(), wm.info.x11.window, 0, 0, static_cast<unsigned>(attributes.width),
+                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap),
+      destroy);
+  if (!image) return std::nullopt;
+  std::vector<uint32_t> rgb;
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x) {
+      rgb.push_back(static_cast<uint32_t>(XGetPixel(image.get(), x, y)) & 0xFFFFFFu);
+    }
+  }
+  return rgb;
+}
+
+// Where two pictures differ first: "" when they do not.
+std::string firstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return std::to_string(a.size()) + " pixels beside " + std::to_string(b.size());
+  for (size_t at = 0; at < a.size(); ++at) {
+    if (a[at] != b[at]) {
+      return "pixel " + std::to_string(at) + ": " + std::to_string(a[at]) + " beside " + std::to_string(b[at]);
+    }
+  }
+  return "";
+}
+
+std::vector<uint32_t> rgbOf(const Image& image) {
+  std::vector<uint32_t> rgb;
+  for (size_t at = 0; at + 3 < image.rgba.size(); at += 4) {
+    rgb.push_back(uint32_t{image.rgba[at]} << 16 | uint32_t{image.rgba[at + 1]} << 8 | image.rgba[at + 2]);
+  }
+  return rgb;
+}
+
+// A frame of a backdrop, a see-through textured quad over half of it, and a
+// partial frame with another colour in one rectangle.
+void drawTestFrames(engine::RenderBackend& render, const engine::Texture& texture) {
+  const engine::Size size = render.drawableSize();
+  render.beginFrame(Color4B{0, 0, 255, 255});
+  render.drawTriangles(&texture, quad(0, 0, size.width / 2, size.height, Color4B{255, 40, 0, 160}), {},
+                       engine::BlendMode::Alpha);
+  render.endFrame();
+  const engine::Rect damage[] = {{size.width / 4, size.height / 4, size.width / 3, size.height / 3}};
+  render.beginPartialFrame(Color4B{0, 200, 30, 255}, damage);
+  render.endFrame();
+}
+
+TEST_F(WindowBackendOnX11, SharedFrameShowsWhatTheWindowSurfaceShowsAtEverySize) {
+  auto shared = sdl::WindowBackend::open({"Pyramid shared", 320, 200});
+  sdl::WindowOptions plainOptions{"Pyramid plain", 320, 200};
+  plainOptions.sharedMemoryFrame = false;
+  auto plain = sdl::WindowBackend::open(plainOptions);
+  ASSERT_TRUE(shared.has_value() && plain.has_value()) << SDL_GetError();
+  // Side by side: the server shows nothing of a window under another.
+  shared->window().setPosition(0, 0);
+  plain->window().setPosition(600, 0);
+  if (shared->renderer()->rendererName() != "software") GTEST_SKIP() << "not SDL's software renderer here";
+  ASSERT_TRUE(shared->renderer()->drawsOnSharedFrame()) << "Xvfb shares memory (MIT-SHM)";
+  EXPECT_FALSE(plain->renderer()->drawsOnSharedFrame());
+  const Image white{2, 2, std::vector<uint8_t>(16, 255)};
+  auto sharedTexture = shared->backend().render->createTexture(white);
+  auto plainTexture = plain->backend().render->createTexture(white);
+  ASSERT_TRUE(sharedTexture && plainTexture);
+  // Larger (the memory grows), much smaller (it is given back), a little
+  // smaller (reused), and back.
+  const SDL_Point sizes[] = {{320, 200}, {500, 330}, {120, 80}, {110, 70}, {320, 200}};
+  for (const SDL_Point size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    shared->window().setSize(size.x, size.y);
+    plain->window().setSize(size.x, size.y);
+    SDL_PumpEvents();
+    engine::RenderBackend& render = *shared->backend().render;
+    ASSERT_EQ(render.drawableSize(), shared->window().drawableSize());
+    drawTestFrames(render, *sharedTexture);
+    drawTestFrames(*plain->backend().render, *plainTexture);
+    const Image frame = render.readPixels();
+    ASSERT_EQ(frame.width, static_cast<int>(render.drawableSize().width));
+    const std::optional<std::vector<uint32_t>> onScreen = shownOnScreen(shared->window().sdlWindow());
+    const std::optional<std::vector<uint32_t>> plainOnScreen = shownOnScreen(plain->window().sdlWindow());
+    ASSERT_TRUE(onScreen && plainOnScreen) << "the windows cannot be read back";
+    EXPECT_EQ(firstDifference(*onScreen, rgbOf(frame)), "") << "the screen shows the frame read back";
+    EXPECT_EQ(firstDifference(*onScreen, *plainOnScreen), "") << "and what SDL's window surface shows";
+    EXPECT_TRUE(render.keepsContents());
+  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+#endif
 
 }  // namespace
