@@ -90,9 +90,16 @@ class RenderBackend {
   // only what changed (beginPartialFrame). False until a first frame, and
   // after the picture was lost (window uncovered, resized, restored).
   [[nodiscard]] virtual bool keepsContents() const { return false; }
-  // Only when keepsContents(): a frame that keeps the last picture outside
-  // these disjoint rectangles (whole drawable pixels), clears them, and
-  // presents only them at endFrame (none: nothing changed on screen).
+  // Optional: true when the drawable has the size again that the frames had
+  // before their last change of size, and what the next frame draws into
+  // holds the picture of the last of those frames (not on screen: the next
+  // frame, partial or not, presents all of it). A window resized back and
+  // forth then redraws only what differs from that frame.
+  [[nodiscard]] virtual bool recallsPicture() const { return false; }
+  // Only when keepsContents() or recallsPicture(): a frame that keeps the
+  // picture it starts from outside these disjoint rectangles (whole drawable
+  // pixels), clears them, and presents only them at endFrame (none: nothing
+  // changed on screen).
   virtual void beginPartialFrame(Color4B clearColor, std::span<const Rect> damage) {
     static_cast<void>(damage);
     beginFrame(clearColor);

@@ -62,6 +62,10 @@ void Renderer::render(Node& scene, RenderBackend& backend, const View& view, Col
   }
   backend.endFrame();
 
+  if (previous_.size != frame_.size) {
+    std::swap(beforeResize_, previous_);
+    beforeResizeBackend_ = previousBackend_;
+  }
   std::swap(previous_, frame_);
   previousBackend_ = &backend;
   drawCallsLastFrame_ = drawCalls_;
@@ -70,9 +74,14 @@ void Renderer::render(Node& scene, RenderBackend& backend, const View& view, Col
 }
 
 std::optional<std::vector<PixelRect>> Renderer::damageSinceLastFrame() const {
-  if (!damageRedraw_ || previousBackend_ != backend_ || !backend_->keepsContents()) return std::nullopt;
-  if (previous_.size != frame_.size || previous_.clearColor != frame_.clearColor) return std::nullopt;
-  std::vector<PixelRect> damage = renderDamage(previous_, frame_, kMaxDamageRects);
+  if (!damageRedraw_) return std::nullopt;
+  // The picture of the last frame, or, resized back, of the last one at this size.
+  const bool recalled = previous_.size != frame_.size && beforeResizeBackend_ == backend_ &&
+                        beforeResize_.size == frame_.size && backend_->recallsPicture();
+  const RenderFrame& before = recalled ? beforeResize_ : previous_;
+  if (!recalled && (previousBackend_ != backend_ || !backend_->keepsContents())) return std::nullopt;
+  if (before.size != frame_.size || before.clearColor != frame_.clearColor) return std::nullopt;
+  std::vector<PixelRect> damage = renderDamage(before, frame_, kMaxDamageRects);
   long long damaged = 0;
   for (const PixelRect& rect : damage) damaged += rect.area();
   const double frameArea = static_cast<double>(frame_.size.width) * static_cast<double>(frame_.size.height);

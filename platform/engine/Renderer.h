@@ -57,7 +57,10 @@ class Renderer {
   // Frees the backdrop of backend (when the loop goes idle).
   void releaseBackdrop(RenderBackend& backend);
   // The next frame redraws everything.
-  void invalidate() { previousBackend_ = nullptr; }
+  void invalidate() {
+    previousBackend_ = nullptr;
+    beforeResizeBackend_ = nullptr;
+  }
 
  private:
   struct Inherited {
@@ -93,6 +96,9 @@ class Renderer {
   RenderFrame frame_;
   RenderFrame previous_;
   const RenderBackend* previousBackend_ = nullptr;  // what previous_ was drawn on
+  // The last frame of the size before previous_'s (see RenderBackend::recallsPicture).
+  RenderFrame beforeResize_;
+  const RenderBackend* beforeResizeBackend_ = nullptr;
   bool damageRedraw_ = true;
   std::vector<PixelRect> damage_;
   std::size_t backdropCommands_ = 0;

@@ -372,12 +372,23 @@ void SdlRenderBackend::fitSharedFrame() {
   // Whatever is queued was drawn for the old size and memory.
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_RenderFlush(renderer);
-  if (!frame.resize(size.x, size.y)) {
+  const XShmFrame::Resized resized = frame.resize(size.x, size.y);
+  if (resized == XShmFrame::Resized::Refused) {
     engine::log("sdl: no shared memory for a %dx%d frame; drawing it at %dx%d", size.x, size.y, frame.width(),
                 frame.height());
   }
   contentsKept_ = false;
+  // A recalled picture is whole in memory, not yet on screen.
+  presentWhole_ = resized == XShmFrame::Resized::Recalled;
+  recalledSize_ = presentWhole_ ? std::optional(size) : std::nullopt;
   SDL_RenderSetViewport(renderer, nullptr);
+}
+
+bool SdlRenderBackend::recallsPicture() const {
+  if (!drawsOnSharedFrame() || keepsContents() || framesFinished_ == 0) return false;
+  const SDL_Point size = targetSize();
+  if (recalledSize_ && recalledSize_->x == size.x && recalledSize_->y == size.y) return true;
+  return context_->shmFrame->recalls(size.x, size.y);
 }
 
 bool SdlRenderBackend::prepareFrameTarget() {
@@ -439,7 +450,7 @@ bool SdlRenderBackend::keepsContents() const {
 }
 
 void SdlRenderBackend::beginPartialFrame(engine::Color4B clearColor, std::span<const engine::Rect> damage) {
-  if (!keepsContents()) {
+  if (!keepsContents() && !recallsPicture()) {
     beginFrame(clearColor);
     return;
   }
@@ -924,9 +935,12 @@ void SdlRenderBackend::endFrame() {
 void SdlRenderBackend::presentWindowSurface() {
   SDL_Renderer* renderer = sdlRenderer();
   if (drawsOnSharedFrame()) {
-    if (partialFrame_ && presentRects_.empty()) return;
+    const bool whole = !partialFrame_ || presentWhole_;
+    presentWhole_ = false;
+    recalledSize_.reset();
+    if (!whole && presentRects_.empty()) return;
     SDL_RenderFlush(renderer);
-    context_->shmFrame->present(partialFrame_ ? std::span<const SDL_Rect>(presentRects_) : std::span<const SDL_Rect>());
+    context_->shmFrame->present(whole ? std::span<const SDL_Rect>() : std::span<const SDL_Rect>(presentRects_));
     return;
   }
   if (!partialFrame_) {

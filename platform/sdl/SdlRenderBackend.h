@@ -54,6 +54,8 @@ class SdlRenderBackend final : public engine::RenderBackend {
   // The software renderer on a window presents only the damaged rectangles;
   // an accelerated one presents the whole frame texture.
   void beginPartialFrame(engine::Color4B clearColor, std::span<const engine::Rect> damage) override;
+  // A shared frame keeps the picture of the size before (see XShmFrame.h).
+  [[nodiscard]] bool recallsPicture() const override;
   void drawTriangles(const engine::Texture* texture, std::span<const engine::Vertex> vertices,
                      std::span<const int> indices, engine::BlendMode blend) override;
   // Software renderer: quads turned in 3D, and textured quads rotated flat,
@@ -174,6 +176,8 @@ class SdlRenderBackend final : public engine::RenderBackend {
   bool clippedOut_ = false;  // an empty clip rectangle: nothing may be drawn
   std::atomic<bool> contentsKept_ = false;  // the last frame's picture is whole, in the target and on screen
   bool partialFrame_ = false;  // this frame redraws presentRects_ only
+  bool presentWhole_ = false;  // the shared frame went back to a picture not on screen
+  std::optional<SDL_Point> recalledSize_;  // of that picture, until this frame ends
   std::vector<SDL_Rect> presentRects_;
   long framesFinished_ = 0;
   bool ownFills_ = true;

@@ -59,6 +59,7 @@ struct XShmFrame::Segment {
   XShmSegmentInfo info{};
   XImage* image = nullptr;
   bool attached = false;
+  SDL_Point picture{0, 0};  // the size of the finished picture it holds aside, none when 0
 
   [[nodiscard]] int width() const { return image->width; }
   [[nodiscard]] int height() const { return image->height; }
@@ -167,25 +168,56 @@ int XShmFrame::width() const { return surface_->w; }
 
 int XShmFrame::height() const { return surface_->h; }
 
-size_t XShmFrame::capacityBytes() const { return segment_->bytes(); }
+size_t XShmFrame::capacityBytes() const { return segment_->bytes() + (spare_ ? spare_->bytes() : 0); }
 
-bool XShmFrame::resize(int width, int height) {
-  if (width <= 0 || height <= 0) return false;
-  if (width == surface_->w && height == surface_->h) return true;
-  const long long held = static_cast<long long>(segment_->width()) * segment_->height();
-  const bool fits = width <= segment_->width() && height <= segment_->height();
-  const bool wasteful = static_cast<long long>(width) * height * kMostUnused < held;
-  if (fits && !wasteful) {
+bool XShmFrame::recalls(int width, int height) const {
+  return (width != surface_->w || height != surface_->h) && spare_ && spare_->picture.x == width &&
+         spare_->picture.y == height;
+}
+
+namespace {
+
+// Memory that holds the size without wasting much.
+template <typename Segment>
+bool suits(const Segment& segment, int width, int height) {
+  const long long held = static_cast<long long>(segment.width()) * segment.height();
+  return width <= segment.width() && height <= segment.height() &&
+         static_cast<long long>(width) * height * kMostUnused >= held;
+}
+
+}  // namespace
+
+XShmFrame::Resized XShmFrame::resize(int width, int height) {
+  if (width <= 0 || height <= 0) return Resized::Refused;
+  if (width == surface_->w && height == surface_->h) return Resized::Kept;
+  const SDL_Point before{surface_->w, surface_->h};
+  if (recalls(width, height)) {
+    std::swap(segment_, spare_);
+    spare_->picture = before;
+    segment_->picture = {0, 0};
     pointSurfaceAt(*segment_, width, height);
-    return true;
+    return Resized::Recalled;
   }
-  const int newWidth = wasteful ? width : grownSide(width, segment_->width());
-  const int newHeight = wasteful ? height : grownSide(height, segment_->height());
-  std::unique_ptr<Segment> larger = attachSegment(newWidth, newHeight);
-  if (!larger) return false;
-  pointSurfaceAt(*larger, width, height);
-  segment_ = std::move(larger);
-  return true;
+  std::unique_ptr<Segment> next;
+  if (spare_ && suits(*spare_, width, height)) {
+    next = std::move(spare_);
+  } else {
+    const bool shrinking = width <= segment_->width() && height <= segment_->height();
+    next = attachSegment(shrinking ? width : grownSide(width, segment_->width()),
+                         shrinking ? height : grownSide(height, segment_->height()));
+  }
+  if (!next) {
+    // No new memory: the one drawn on, where the size fits in it.
+    if (width > segment_->width() || height > segment_->height()) return Resized::Refused;
+    pointSurfaceAt(*segment_, width, height);
+    return Resized::Fresh;
+  }
+  next->picture = {0, 0};
+  segment_->picture = before;
+  spare_ = std::move(segment_);
+  segment_ = std::move(next);
+  pointSurfaceAt(*segment_, width, height);
+  return Resized::Fresh;
 }
 
 bool XShmFrame::present(std::span<const SDL_Rect> rects) {
@@ -209,6 +241,7 @@ bool XShmFrame::present(std::span<const SDL_Rect> rects) {
 XShmFrame::~XShmFrame() {
   // The surface only borrows the segment's memory.
   surface_.reset();
+  spare_.reset();
   segment_.reset();
 }
 
@@ -224,7 +257,8 @@ XShmFrame::~XShmFrame() = default;
 int XShmFrame::width() const { return 0; }
 int XShmFrame::height() const { return 0; }
 size_t XShmFrame::capacityBytes() const { return 0; }
-bool XShmFrame::resize(int /*width*/, int /*height*/) { return false; }
+XShmFrame::Resized XShmFrame::resize(int /*width*/, int /*height*/) { return Resized::Refused; }
+bool XShmFrame::recalls(int /*width*/, int /*height*/) const { return false; }
 bool XShmFrame::present(std::span<const SDL_Rect> /*rects*/) { return false; }
 
 #endif

@@ -2,7 +2,9 @@
 // the X server (MIT-SHM): presenting is one XShmPutImage per damaged
 // rectangle. SDL's own window framebuffer is a new shared segment at every
 // window size (made, faulted in page by page, then unmapped); this one grows
-// in steps and is reused at smaller sizes, so resizing costs only the drawing.
+// in steps and is reused at other sizes, so resizing costs only the drawing.
+// The picture of the size before is kept aside: a window resized back to it
+// (maximised and restored, turned and turned back) starts from that picture.
 //
 //   auto frame = XShmFrame::create(window, 1280, 800);   // null: not X11, no MIT-SHM
 //   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame->surface());
@@ -32,13 +34,20 @@ class XShmFrame {
   [[nodiscard]] SDL_Surface* surface() const { return surface_.get(); }
   [[nodiscard]] int width() const;
   [[nodiscard]] int height() const;
-  // Bytes of shared memory held now.
+  // Bytes of shared memory held now (the spare segment too).
   [[nodiscard]] size_t capacityBytes() const;
 
+  enum class Resized {
+    Kept,      // the size it had
+    Fresh,     // the picture is undefined
+    Recalled,  // the picture last finished at this size, not on screen yet
+    Refused,   // no memory for it: the size it had
+  };
   // Call between frames only, with nothing queued that draws on the surface.
-  // The picture is undefined after a change of size. False (and the size
-  // kept) when the memory for it cannot be had.
-  bool resize(int width, int height);
+  // The picture of the size before is kept aside (the one kept before goes).
+  Resized resize(int width, int height);
+  // Whether resize(width, height) would give back a picture.
+  [[nodiscard]] bool recalls(int width, int height) const;
   // The rectangles of the surface onto the window (all of it when empty),
   // and waits until the server has read them, so drawing may go on.
   bool present(std::span<const SDL_Rect> rects);
@@ -53,7 +62,8 @@ class XShmFrame {
   void pointSurfaceAt(const Segment& segment, int width, int height);
 
   std::unique_ptr<Connection> connection_;
-  std::unique_ptr<Segment> segment_;
+  std::unique_ptr<Segment> segment_;  // drawn on now
+  std::unique_ptr<Segment> spare_;    // the picture of the size before, or memory to reuse
   SurfacePtr surface_;
 };
 

@@ -280,6 +280,51 @@ TEST_F(WindowBackendOnX11, SharedFrameShowsWhatTheWindowSurfaceShowsAtEverySize)
   }
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
+
+TEST_F(WindowBackendOnX11, SharedFrameResizedBackStartsFromThePictureItHadAtThatSize) {
+  auto desktop = sdl::WindowBackend::open({"Pyramid", 320, 200});
+  ASSERT_TRUE(desktop.has_value()) << SDL_GetError();
+  if (!desktop->renderer()->drawsOnSharedFrame()) GTEST_SKIP() << "no shared frame here";
+  engine::RenderBackend& render = *desktop->backend().render;
+  const Image white{2, 2, std::vector<uint8_t>(16, 255)};
+  auto texture = render.createTexture(white);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_FALSE(render.recallsPicture()) << "no frame yet";
+  drawTestFrames(render, *texture);
+  const Image small = render.readPixels();
+  desktop->window().setSize(400, 260);
+  EXPECT_FALSE(render.recallsPicture()) << "never drawn at this size";
+  render.beginFrame(Color4B{90, 0, 90, 255});
+  render.endFrame();
+  const Image large = render.readPixels();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    desktop->window().setSize(320, 200);
+    ASSERT_TRUE(render.recallsPicture());
+    EXPECT_FALSE(render.keepsContents()) << "not on screen";
+    render.beginPartialFrame(Color4B{0, 0, 255, 255}, {});
+    render.endFrame();
+    EXPECT_FALSE(render.recallsPicture());
+    EXPECT_TRUE(render.keepsContents());
+    const std::optional<std::vector<uint32_t>> onScreen = shownOnScreen(desktop->window().sdlWindow());
+    ASSERT_TRUE(onScreen.has_value());
+    EXPECT_EQ(firstDifference(*onScreen, rgbOf(small)), "") << "the whole picture presented again";
+    desktop->window().setSize(400, 260);
+    ASSERT_TRUE(render.recallsPicture());
+    render.beginPartialFrame(Color4B{0, 0, 255, 255}, {});
+    render.endFrame();
+    EXPECT_EQ(firstDifference(rgbOf(render.readPixels()), rgbOf(large)), "");
+  }
+  // A third size: the first one's picture goes (only the size before is kept).
+  desktop->window().setSize(300, 180);
+  render.beginFrame(Color4B{1, 2, 3, 255});
+  render.endFrame();
+  desktop->window().setSize(320, 200);
+  EXPECT_FALSE(render.recallsPicture());
+  desktop->window().setSize(400, 260);
+  EXPECT_TRUE(render.recallsPicture());
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
 #endif
 
 }  // namespace
