@@ -2,7 +2,13 @@
 
 #include "platform/sdl/SdlImage.h"
 
+#include "platform/engine/FileUtils.h"
+
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace sdl {
 
@@ -10,6 +16,24 @@ namespace {
 
 // Far beyond any label; keeps FreeType away from absurd glyph bitmaps.
 constexpr float kLargestSize = 2048.0f;
+// Font files up to this size are read whole: FreeType then takes each glyph
+// from memory, not through a seek and a read (a fifth of the time a label's
+// measuring takes); larger ones are streamed from the disk.
+constexpr uintmax_t kLargestFontInMemory = uintmax_t{16} << 20;
+
+// The whole file, or nothing when it is larger than kLargestFontInMemory or unreadable.
+std::vector<uint8_t> fontBytes(const std::string& fontPath) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(fontPath, error);
+  if (error || size == 0 || size > kLargestFontInMemory) return {};
+  return engine::FileUtils::instance().dataFromFile(fontPath).value_or(std::vector<uint8_t>{});
+}
+
+TTF_Font* openFont(const std::string& fontPath, const std::vector<uint8_t>& bytes, int pixels) {
+  if (bytes.empty()) return TTF_OpenFont(fontPath.c_str(), pixels);
+  SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return memory == nullptr ? nullptr : TTF_OpenFontRW(memory, 1, pixels);
+}
 
 }  // namespace
 
@@ -34,10 +58,11 @@ TTF_Font* SdlFontBackend::font(const std::string& fontPath, float size) {
     return open.font.get();
   }
   // Not cached on failure: a file that appears later is picked up.
-  FontPtr opened(TTF_OpenFont(fontPath.c_str(), *pixels));
+  std::vector<uint8_t> bytes = fontBytes(fontPath);
+  FontPtr opened(openFont(fontPath, bytes, *pixels));
   if (!opened) return nullptr;
   TTF_Font* raw = opened.get();
-  fonts_.emplace(fontPath, OpenFont{std::move(opened), *pixels});
+  fonts_.emplace(fontPath, OpenFont{std::move(bytes), std::move(opened), *pixels});
   return raw;
 }
 

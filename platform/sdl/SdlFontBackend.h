@@ -1,5 +1,6 @@
-// The engine's FontBackend over SDL_ttf. Each file is opened once and kept
-// open for the backend's life, set to the size each call asks for (a face
+// The engine's FontBackend over SDL_ttf. Each file is read once (whole, into
+// memory, where FreeType takes its glyphs from) and kept open for the
+// backend's life, set to the size each call asks for (a face
 // and its shaping tables for every size would cost far more memory than
 // switching). Measuring asks SDL_ttf for the size only, once for each font,
 // size and text (TextMeasureCache); rendering gives white, anti-aliased text
@@ -18,9 +19,11 @@
 #include "platform/sdl/SdlRuntime.h"
 #include "platform/sdl/TextMeasureCache.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sdl {
 
@@ -54,6 +57,7 @@ class SdlFontBackend final : public engine::FontBackend {
 
   SdlRuntime runtime_;  // first: fonts close before SDL_ttf shuts down
   struct OpenFont {
+    std::vector<uint8_t> file;  // the font's bytes (empty: streamed from disk); outlives font
     FontPtr font;
     int pixelSize = 0;  // set now
   };

@@ -3,10 +3,14 @@
 // and survives missing files.
 #include "platform/sdl/SdlFontBackend.h"
 
+#include "platform/sdl/SdlImage.h"
+#include "platform/sdl/SdlRuntime.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -133,6 +137,30 @@ TEST_F(FontBackend, RendersEachLineOnceForEachSizeAndAnswersAsAFreshBackend) {
   (void)fonts_.renderLine(kFont, 20.0f, "Total");
   EXPECT_EQ(fonts_.renderCount(), 3) << "another text";
   EXPECT_EQ(fonts_.renderLine("/nonexistent/fonts/Lato-Bold.ttf", 20.0f, "Total").width, 0);
+}
+
+TEST_F(FontBackend, TheFontReadIntoMemoryMeasuresAndDrawsAsTheFileItself) {
+  const sdl::SdlRuntime runtime;
+  for (const int size : {9, 24, 75}) {
+    const sdl::FontPtr fromDisk(TTF_OpenFont(kFont.c_str(), size));
+    ASSERT_NE(fromDisk, nullptr);
+    for (const char* text : {"Game points", "Q(12) + A(1) = 13", "\xC3\x81gua \xE2\x98\x85"}) {
+      SCOPED_TRACE(testing::Message() << text << " at " << size);
+      int width = 0;
+      int height = 0;
+      ASSERT_EQ(TTF_SizeUTF8(fromDisk.get(), text, &width, &height), 0);
+      EXPECT_EQ(fonts_.measureLine(kFont, static_cast<float>(size), text),
+                engine::Size(static_cast<float>(width), static_cast<float>(height)));
+      const sdl::SurfacePtr drawn(TTF_RenderUTF8_Blended(fromDisk.get(), text, SDL_Color{255, 255, 255, 255}));
+      ASSERT_NE(drawn, nullptr);
+      const std::optional<engine::Image> expected = sdl::imageFromSurface(drawn.get());
+      ASSERT_TRUE(expected.has_value());
+      const engine::Image image = fonts_.renderLine(kFont, static_cast<float>(size), text);
+      EXPECT_EQ(image.width, expected->width);
+      EXPECT_EQ(image.height, expected->height);
+      EXPECT_TRUE(image.rgba == expected->rgba);
+    }
+  }
 }
 
 TEST_F(FontBackend, LineHeightIsTheFontsLineSpacing) {
