@@ -19,6 +19,7 @@
 #include "platform/host/GameEntryPoints.h"
 #include "platform/host/HostActivity.h"
 #include "platform/host/HostEventSource.h"
+#include "platform/host/RememberedGeometry.h"
 #include "platform/host/SdlHostWindow.h"
 #include "platform/host/WindowGeometry.h"
 #include "platform/sdl/PageFaultPool.h"
@@ -187,16 +188,11 @@ std::optional<sdl::WindowBackend> openWindow(const CommandLineOptions& options, 
 }
 
 // The window's place and size for the next run: as it is, or as it was
-// before it went full screen; nothing is written for a minimised window.
-void rememberGeometry(const host::SdlHostWindow& window, const host::HostActivity& activity) {
-  if (!activity.settings().savingEnabled || window.isMinimized()) return;
-  const std::optional<host::WindowGeometry> geometry =
-      window.isFullscreen() ? activity.windowedGeometry() : std::optional(window.geometry());
-  if (!geometry) return;
-  // Unchanged since the last run: nothing to write (and no wait for the disk).
-  const std::string& folder = activity.settings().writableDirectory;
-  if (host::readWindowGeometry(folder) == geometry) return;
-  host::writeWindowGeometry(folder, *geometry);
+// before it went full screen; none for a minimised window.
+std::optional<host::WindowGeometry> geometryToRemember(const host::SdlHostWindow& window,
+                                                       const host::HostActivity& activity) {
+  if (!activity.settings().savingEnabled || window.isMinimized()) return std::nullopt;
+  return window.isFullscreen() ? activity.windowedGeometry() : std::optional(window.geometry());
 }
 
 // The game, its settings, the window's place and the log are on disk by now:
@@ -259,8 +255,14 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
   auto events = std::make_shared<host::HostEventSource>(desktop->backend().events, activity);
   if (options.screenshot) events->requestScreenshot(*options.screenshot, options.after.value_or(0.0));
   events->setTapFinder(tapForShortcut);
-  // The sound device and its decoders open once the table is on screen.
-  events->setAfterFirstFrame([&desktop] { desktop->openAudio(); });
+  // The window's place goes to disk while the game runs (the end then has
+  // nothing to wait for); the sound device and its decoders open once the
+  // table is on screen.
+  host::RememberedGeometry rememberedGeometry(activity.settings().writableDirectory);
+  events->setAfterFirstFrame([&] {
+    rememberedGeometry.keep(geometryToRemember(*window, activity));
+    desktop->openAudio();
+  });
 
   engine::Backend backend = desktop->backend();
   backend.events = events;
@@ -278,7 +280,7 @@ int runProgram(const CommandLineOptions& options, const std::string& programPath
   } else {
     activity.start();
     status = application->run();
-    rememberGeometry(*window, activity);
+    rememberedGeometry.keep(geometryToRemember(*window, activity));
   }
   const bool screenshotFailed = events->screenshotFailed();
   saveEverything();

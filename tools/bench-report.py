@@ -34,6 +34,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -444,14 +445,19 @@ def measure_exit(game, report):
     """SIGTERM to the end of the process; the saved game must be there."""
     save = game.data_dir / "game_Ketrolav2.dat"
     wait_quiet(game, quiet=0.5)
+    # A blocking wait, with a watchdog: Popen.wait(timeout) polls at growing
+    # intervals and would round the time up to one of 16, 32, 64 ms.
+    watchdog = threading.Timer(10.0, game.process.kill)
+    watchdog.start()
     start = time.monotonic()
     game.process.send_signal(signal.SIGTERM)
-    try:
-        game.process.wait(10)
-    except subprocess.TimeoutExpired:
+    game.process.wait()
+    elapsed_ms = (time.monotonic() - start) * 1000.0
+    watchdog.cancel()
+    if game.process.returncode == -signal.SIGKILL:
         report.skip("exit_ms", "still running 10 s after SIGTERM")
         return
-    report.add("exit_ms", (time.monotonic() - start) * 1000.0, "ms")
+    report.add("exit_ms", elapsed_ms, "ms")
     report.add("exit_saved", 1 if save.exists() and save.stat().st_size > 0 else 0, "")
 
 

@@ -40,17 +40,18 @@ bool BackgroundWriter::write(const std::string& path, const std::string& content
   return FileUtils::instance().writeFileAtomically(path, contents);
 }
 
-void BackgroundWriter::record(State& state, const std::string& path, uint64_t sequence, bool ok) {
+void BackgroundWriter::record(State& state, const std::string& path, uint64_t sequence, bool ok,
+                              Failure failure) {
   state.done[path] = std::max(state.done[path], sequence);
   state.lastResult[path] = ok;
-  if (!ok && std::find(state.failures.begin(), state.failures.end(), path) == state.failures.end())
+  if (!ok && failure == Failure::Reported && std::find(state.failures.begin(), state.failures.end(), path) == state.failures.end())
     state.failures.push_back(path);
 }
 
-uint64_t BackgroundWriter::enqueue(State& state, const std::string& path, std::string contents) {
+uint64_t BackgroundWriter::enqueue(State& state, const std::string& path, std::string contents, Failure failure) {
   const uint64_t sequence = state.nextSequence++;
   auto [entry, added] = state.pending.try_emplace(path);
-  entry->second = Pending{std::move(contents), sequence};
+  entry->second = Pending{std::move(contents), sequence, failure};
   if (added) state.order.push_back(path);
   if (!state.thread.joinable()) {
     try {
@@ -83,22 +84,22 @@ void BackgroundWriter::drainInline(State& shared) {
     }
     const bool ok = write(path, job.contents);
     const std::lock_guard lock(shared.mutex);
-    record(shared, path, job.sequence, ok);
+    record(shared, path, job.sequence, ok, job.failure);
   }
 }
 
-void BackgroundWriter::submit(const std::string& path, std::string contents) {
+void BackgroundWriter::submit(const std::string& path, std::string contents, Failure failure) {
   State& shared = state();
   if (writesInline(shared)) {
     const bool ok = write(path, contents);
     const std::lock_guard lock(shared.mutex);
-    record(shared, path, shared.nextSequence++, ok);
+    record(shared, path, shared.nextSequence++, ok, failure);
     return;
   }
   bool noThread = false;
   {
     const std::lock_guard lock(shared.mutex);
-    enqueue(shared, path, std::move(contents));
+    enqueue(shared, path, std::move(contents), failure);
     noThread = shared.noThread;
   }
   if (noThread) drainInline(shared);
@@ -110,11 +111,11 @@ bool BackgroundWriter::writeNow(const std::string& path, std::string contents) {
   if (writesInline(shared)) {
     const bool ok = write(path, contents);
     const std::lock_guard lock(shared.mutex);
-    record(shared, path, shared.nextSequence++, ok);
+    record(shared, path, shared.nextSequence++, ok, Failure::Reported);
     return ok;
   }
   std::unique_lock lock(shared.mutex);
-  const uint64_t sequence = enqueue(shared, path, std::move(contents));
+  const uint64_t sequence = enqueue(shared, path, std::move(contents), Failure::Reported);
   if (shared.noThread) {
     lock.unlock();
     drainInline(shared);
@@ -158,7 +159,7 @@ void BackgroundWriter::run(State* state) {
     const bool ok = write(path, job.contents);
     lock.lock();
     --state->writing;
-    record(*state, path, job.sequence, ok);
+    record(*state, path, job.sequence, ok, job.failure);
     state->changed.notify_all();
   }
 }

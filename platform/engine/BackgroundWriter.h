@@ -24,7 +24,10 @@ class BackgroundWriter {
  public:
   static BackgroundWriter& instance();
 
-  void submit(const std::string& path, std::string contents);
+  // A failed write is logged; a Reported one is also handed out by
+  // takeFailures() (the game tells the player its save failed).
+  enum class Failure { Reported, OnlyLogged };
+  void submit(const std::string& path, std::string contents, Failure failure = Failure::Reported);
   // Submits and waits for that write; false when it failed.
   bool writeNow(const std::string& path, std::string contents);
   // Waits until every write submitted so far has been done.
@@ -46,6 +49,7 @@ class BackgroundWriter {
   struct Pending {
     std::string contents;
     uint64_t sequence = 0;
+    Failure failure = Failure::Reported;
   };
   // Everything the thread shares; made anew in a forked child, whose copy
   // of the parent's may be locked by a thread that does not exist there.
@@ -66,10 +70,10 @@ class BackgroundWriter {
   };
 
   State& state();
-  uint64_t enqueue(State& state, const std::string& path, std::string contents);
+  uint64_t enqueue(State& state, const std::string& path, std::string contents, Failure failure);
   static void run(State* state);
   static bool write(const std::string& path, const std::string& contents);
-  static void record(State& state, const std::string& path, uint64_t sequence, bool ok);
+  static void record(State& state, const std::string& path, uint64_t sequence, bool ok, Failure failure);
   bool writesInline(State& shared);
   static void drainInline(State& shared);
 

@@ -62,6 +62,20 @@ TEST_F(BackgroundWriterTest, AFailedWriteIsReportedOnceAndTheOldFileStays) {
   EXPECT_TRUE(writer.takeFailures().empty());
 }
 
+TEST_F(BackgroundWriterTest, AFailureOnlyLoggedIsNotHandedOut) {
+  BackgroundWriter& writer = BackgroundWriter::instance();
+  FileUtils::instance().setWriteFaultForTesting(FileUtils::WriteFault::Sync);
+  testsupport::EngineLogCapture log;
+  writer.submit(dir_.file("a"), "aside", BackgroundWriter::Failure::OnlyLogged);
+  writer.flush();
+  EXPECT_EQ(contents("a"), "(none)");
+  EXPECT_EQ(log.count("cannot write"), 1);
+  EXPECT_TRUE(writer.takeFailures().empty());
+  writer.submit(dir_.file("b"), "game");
+  writer.flush();
+  EXPECT_EQ(writer.takeFailures(), std::vector<std::string>{dir_.file("b")});
+}
+
 TEST_F(BackgroundWriterTest, WritesInlineWhereThereAreNoThreads) {
   BackgroundWriter& writer = BackgroundWriter::instance();
   writer.setSynchronous(true);
