@@ -44,14 +44,6 @@ bool inverted(const std::array<double, 9>& m, std::array<double, 9>& out) {
   return true;
 }
 
-// c * m / 255, truncated as SDL's colour modulation is.
-inline uint32_t modulated(uint32_t c, uint32_t m) { return c * m / 255u; }
-
-inline uint32_t tinted(uint32_t texel, ProjectedQuadFiller::Tint tint) {
-  return modulated(texel >> 24, tint.a) << 24 | modulated((texel >> 16) & 0xffu, tint.r) << 16 |
-         modulated((texel >> 8) & 0xffu, tint.g) << 8 | modulated(texel & 0xffu, tint.b);
-}
-
 }  // namespace
 
 ProjectedQuadFiller::ProjectedQuadFiller(const std::array<Corner, 4>& corners, Sampling sampling)
@@ -91,7 +83,7 @@ ProjectedQuadFiller::ProjectedQuadFiller(const std::array<Corner, 4>& corners, S
 
 void ProjectedQuadFiller::fillAffineRow(uint32_t* out, int left, int right, const RowLine& line,
                                         const TexelMap& map, const ConstPixels& texture, Tint tint,
-                                        const TexelBox& box) const {
+                                        const TexelBox& box, RowFill rows) const {
   // s and t, and so the texel, go linearly along the row: the pixels inside
   // are the run where s and t are both in [0, 1), found from the ends
   // inward with the very test the other rows use.
@@ -123,21 +115,19 @@ void ProjectedQuadFiller::fillAffineRow(uint32_t* out, int left, int right, cons
   }
   std::fill(out, out + (first - left), 0u);
   std::fill(out + (last - left), out + (right - left), 0u);
-  const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
   // The texel along the row: u = u0 + du * x, v likewise.
-  const float u0 = map.uA + line.s * map.uS + line.t * map.uT;
-  const float du = line.ds * map.uS + line.dt * map.uT;
-  const float v0 = map.vA + line.s * map.vS + line.t * map.vT;
-  const float dv = line.ds * map.vS + line.dt * map.vT;
-  uint32_t* pixel = out + (first - left);
-  for (int x = first; x < last; ++x, ++pixel) {
-    const float px = at(x);
-    const int tx = std::clamp(static_cast<int>(u0 + du * px), box.firstX, box.lastX);
-    const int ty = std::clamp(static_cast<int>(v0 + dv * px), box.firstY, box.lastY);
-    uint32_t texel = texture.data[static_cast<std::ptrdiff_t>(ty) * texture.pitch + tx];
-    if (!white) texel = tinted(texel, tint);
-    *pixel = texel;
-  }
+  const TexelRow row{texture.data,
+                     texture.pitch,
+                     map.uA + line.s * map.uS + line.t * map.uT,
+                     line.ds * map.uS + line.dt * map.uT,
+                     map.vA + line.s * map.vS + line.t * map.vT,
+                     line.ds * map.vS + line.dt * map.vT,
+                     offset_,
+                     box.firstX,
+                     box.lastX,
+                     box.firstY,
+                     box.lastY};
+  fillTexelRow(out + (first - left), first, last, row, tint, rows);
 }
 
 bool ProjectedQuadFiller::rowSpan(float lineY, int& left, int& right) const {
@@ -163,8 +153,8 @@ bool ProjectedQuadFiller::rowSpan(float lineY, int& left, int& right) const {
   return true;
 }
 
-void ProjectedQuadFiller::fill(const ConstPixels& texture, Tint tint, const Pixels& target,
-                               const Area& area) const {
+void ProjectedQuadFiller::fill(const ConstPixels& texture, Tint tint, const Pixels& target, const Area& area,
+                               RowFill rows) const {
   const int width = area.right - area.left;
   if (width <= 0 || area.bottom <= area.top) return;
   const auto clearRow = [&](uint32_t* row, int from, int to) {
@@ -189,7 +179,7 @@ void ProjectedQuadFiller::fill(const ConstPixels& texture, Tint tint, const Pixe
   }
   const float uA = u[0], uS = u[1] - u[0], uT = u[3] - u[0], uST = u[0] - u[1] + u[2] - u[3];
   const float vA = v[0], vS = v[1] - v[0], vT = v[3] - v[0], vST = v[0] - v[1] + v[2] - v[3];
-  const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  const bool white = tint.isWhite();
   const std::array<double, 9>& m = toUnit_;
   const bool affine = m[6] == 0.0 && m[7] == 0.0;
 
@@ -218,7 +208,7 @@ void ProjectedQuadFiller::fill(const ConstPixels& texture, Tint tint, const Pixe
     if (affine && uST == 0.0f && vST == 0.0f) {
       fillAffineRow(row + (left - area.left), left, right, {sRow * wInverseAffine, ds * wInverseAffine,
                                                              tRow * wInverseAffine, dt * wInverseAffine},
-                    {uA, uS, uT, vA, vS, vT}, texture, tint, {firstX, lastX, firstY, lastY});
+                    {uA, uS, uT, vA, vS, vT}, texture, tint, {firstX, lastX, firstY, lastY}, rows);
       continue;
     }
     uint32_t* out = row + (left - area.left);
@@ -238,9 +228,8 @@ void ProjectedQuadFiller::fill(const ConstPixels& texture, Tint tint, const Pixe
       const float tw = vA + su * vS + tv * vT + st * vST;
       const int tx = std::clamp(static_cast<int>(tu), firstX, lastX);
       const int ty = std::clamp(static_cast<int>(tw), firstY, lastY);
-      uint32_t texel = texture.data[static_cast<std::ptrdiff_t>(ty) * texture.pitch + tx];
-      if (!white) texel = tinted(texel, tint);
-      *out = texel;
+      const uint32_t texel = texture.data[static_cast<std::ptrdiff_t>(ty) * texture.pitch + tx];
+      *out = white ? texel : tintedTexel(texel, tint);
     }
   }
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/engine/RendererFrame.h"
+#include "platform/sdl/TexelRows.h"
 
 #include <array>
 #include <cstdint>
@@ -39,12 +40,7 @@ class ProjectedQuadFiller {
   using ConstPixels = PixelsOf<const uint32_t>;
   // Whole pixels, right and bottom excluded.
   using Area = engine::PixelRect;
-  struct Tint {
-    uint8_t r = 255;
-    uint8_t g = 255;
-    uint8_t b = 255;
-    uint8_t a = 255;
-  };
+  using Tint = TexelTint;
 
   enum class Sampling { LikeSdlTriangles, AtPixelCentres };
 
@@ -58,8 +54,9 @@ class ProjectedQuadFiller {
   [[nodiscard]] Area bounds() const { return bounds_; }
   // Writes every pixel of area (in screen pixels) into target, whose first
   // pixel is area's top left: the tinted texel inside the quad, transparent
-  // black outside it.
-  void fill(const ConstPixels& texture, Tint tint, const Pixels& target, const Area& area) const;
+  // black outside it. OneByOne is the reference the vector rows must match.
+  void fill(const ConstPixels& texture, Tint tint, const Pixels& target, const Area& area,
+            RowFill rows = RowFill::Fastest) const;
 
  private:
   // One row of an affine quad: s = s + ds * x and t = t + dt * x.
@@ -76,7 +73,7 @@ class ProjectedQuadFiller {
   };
   // Pixels left..right of a row of an affine quad (out is left's).
   void fillAffineRow(uint32_t* out, int left, int right, const RowLine& line, const TexelMap& map,
-                     const ConstPixels& texture, Tint tint, const TexelBox& box) const;
+                     const ConstPixels& texture, Tint tint, const TexelBox& box, RowFill rows) const;
   // The x range where the row's line crosses the quad, widened to whole
   // pixels; false when it misses it.
   [[nodiscard]] bool rowSpan(float lineY, int& left, int& right) const;

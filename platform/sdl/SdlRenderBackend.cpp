@@ -789,9 +789,9 @@ bool SdlRenderBackend::fillProjectedQuad(SDL_Texture* texture, const std::array<
     SDL_UnlockTexture(texture);
     return false;
   }
-  filler.fill({static_cast<const uint32_t*>(sourcePixels), sourcePitch / 4, textureWidth, textureHeight},
-              {color.r, color.g, color.b, color.a},
-              {static_cast<uint32_t*>(targetPixels), targetPitch / 4, width, height}, area);
+  quadBands_.fill(filler, {static_cast<const uint32_t*>(sourcePixels), sourcePitch / 4, textureWidth, textureHeight},
+                  {color.r, color.g, color.b, color.a},
+                  {static_cast<uint32_t*>(targetPixels), targetPitch / 4, width, height}, area);
   const SDL_Rect interior = blend == engine::BlendMode::Alpha
                                 ? opaqueInterior({static_cast<const uint32_t*>(targetPixels), targetPitch / 4, width, height})
                                 : SDL_Rect{};

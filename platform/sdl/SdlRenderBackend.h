@@ -10,6 +10,7 @@
 
 #include "platform/engine/Backend.h"
 #include "platform/sdl/PreparedQuadCache.h"
+#include "platform/sdl/ProjectedQuadBands.h"
 #include "platform/sdl/ProjectedQuadFiller.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlRuntime.h"
@@ -183,6 +184,7 @@ class SdlRenderBackend final : public engine::RenderBackend {
   bool ownFills_ = true;
   long projectedQuadsFilled_ = 0;
   TexturePtr scratch_;  // reused by every projected quad, never shrinks
+  ProjectedQuadBands quadBands_;  // fills a large quad's rows on helper threads too
   int scratchWidth_ = 0;
   int scratchHeight_ = 0;
   TexturePtr backdrop_;  // the picture of a frame's first draws (see keepsBackdrop)

@@ -1,0 +1,114 @@
+#include "platform/sdl/TexelRows.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define PYRAMID_TEXEL_ROWS_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace sdl {
+namespace {
+
+// c * m / 255, truncated.
+inline uint32_t modulated(uint32_t c, uint32_t m) { return c * m / 255u; }
+
+inline uint32_t texelAt(const TexelRow& row, int x) {
+  const float px = static_cast<float>(x) + row.offset;
+  const int tx = std::clamp(static_cast<int>(row.u0 + row.du * px), row.firstX, row.lastX);
+  const int ty = std::clamp(static_cast<int>(row.v0 + row.dv * px), row.firstY, row.lastY);
+  return row.texels[static_cast<std::ptrdiff_t>(ty) * row.pitch + tx];
+}
+
+void fillOneByOne(uint32_t* out, int first, int last, const TexelRow& row, TexelTint tint) {
+  if (tint.isWhite()) {
+    for (int x = first; x < last; ++x) *out++ = texelAt(row, x);
+    return;
+  }
+  for (int x = first; x < last; ++x) *out++ = tintedTexel(texelAt(row, x), tint);
+}
+
+#ifdef PYRAMID_TEXEL_ROWS_AVX2
+
+// Eight texels tinted: each byte times its channel's factor, over 255 by
+// (p + 1 + (p >> 8)) >> 8, exact for every product of two bytes.
+__attribute__((target("avx2"), always_inline)) inline __m256i dividedBy255(__m256i p) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(p, _mm256_set1_epi16(1)), _mm256_srli_epi16(p, 8)), 8);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i tintedAvx2(__m256i texels, __m256i factors) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low = dividedBy255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(texels, zero), factors));
+  const __m256i high = dividedBy255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(texels, zero), factors));
+  return _mm256_packus_epi16(low, high);
+}
+
+__attribute__((target("avx2"))) void fillAvx2(uint32_t* out, int first, int last, const TexelRow& row,
+                                               TexelTint tint) {
+  const bool white = tint.isWhite();
+  // Bytes of an ARGB8888 pixel in memory: blue, green, red, alpha.
+  const __m256i factors = _mm256_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a,
+                                           tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 offset = _mm256_set1_ps(row.offset);
+  const __m256 u0 = _mm256_set1_ps(row.u0);
+  const __m256 du = _mm256_set1_ps(row.du);
+  const __m256 v0 = _mm256_set1_ps(row.v0);
+  const __m256 dv = _mm256_set1_ps(row.dv);
+  const __m256i firstX = _mm256_set1_epi32(row.firstX);
+  const __m256i lastX = _mm256_set1_epi32(row.lastX);
+  const __m256i firstY = _mm256_set1_epi32(row.firstY);
+  const __m256i lastY = _mm256_set1_epi32(row.lastY);
+  const __m256i pitch = _mm256_set1_epi32(row.pitch);
+  const auto* texels = reinterpret_cast<const int*>(row.texels);
+  int x = first;
+  for (; x + 8 <= last; x += 8, out += 8) {
+    // As texelAt: px = x + offset; the coordinate = start + step * px, truncated.
+    const __m256 px = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lanes)), offset);
+    const __m256i tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(_mm256_add_ps(u0, _mm256_mul_ps(du, px))), firstX), lastX);
+    const __m256i ty = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(_mm256_add_ps(v0, _mm256_mul_ps(dv, px))), firstY), lastY);
+    __m256i texel = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(ty, pitch), tx), 4);
+    if (!white) texel = tintedAvx2(texel, factors);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), texel);
+  }
+  fillOneByOne(out, x, last, row, tint);
+}
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+#endif
+
+}  // namespace
+
+uint32_t tintedTexel(uint32_t texel, TexelTint tint) {
+  return modulated(texel >> 24, tint.a) << 24 | modulated((texel >> 16) & 0xffu, tint.r) << 16 |
+         modulated((texel >> 8) & 0xffu, tint.g) << 8 | modulated(texel & 0xffu, tint.b);
+}
+
+bool texelRowsUseVectors() {
+#ifdef PYRAMID_TEXEL_ROWS_AVX2
+  return hasAvx2();
+#else
+  return false;
+#endif
+}
+
+void fillTexelRow(uint32_t* out, int first, int last, const TexelRow& row, TexelTint tint, RowFill fill) {
+  if (last <= first) return;
+#ifdef PYRAMID_TEXEL_ROWS_AVX2
+  // The vector path indexes texels in 32 bits.
+  const bool smallIndices = static_cast<long long>(row.lastY) * row.pitch + row.lastX <= std::numeric_limits<int>::max();
+  if (fill == RowFill::Fastest && smallIndices && hasAvx2()) {
+    fillAvx2(out, first, last, row, tint);
+    return;
+  }
+#endif
+  fillOneByOne(out, first, last, row, tint);
+}
+
+}  // namespace sdl
