@@ -26,7 +26,7 @@ const LevelRules& rulesFor(int level) { return kLevelRules[level - 1]; }
 
 }  // namespace
 
-pmdEngine::pmdEngine() : vkCardsGameEngine(1, "notdef") {
+pmdEngine::pmdEngine() : vkCardsGameEngine(1, "notdef", CheckStart::ByDerivedClass) {
   pmdInitDeck();
   pmdInitVars();
   level = 1;
@@ -34,6 +34,7 @@ pmdEngine::pmdEngine() : vkCardsGameEngine(1, "notdef") {
   maxStockTurns = 2;
   partidas = 0;
   saveFilePath = vwUtil::vkuFormat("%s/game_Ketrolav2.dat", engine::FileUtils::instance().writablePath().c_str());
+  cgeStartConversionCheck();
 }
 
 pmdEngine::~pmdEngine() { cgeStopConversionCheck(); }

@@ -8,7 +8,13 @@ constexpr const char* kSourceFile = "cardsLib/vkCardsGameEngine";
 
 }  // namespace
 
-vkCardsGameEngine::vkCardsGameEngine(unsigned int version, const char* name) : vxGamesGameEngine(version, name) {}
+vkCardsGameEngine::vkCardsGameEngine(unsigned int version, const char* name)
+    : vkCardsGameEngine(version, name, CheckStart::WithConstruction) {}
+
+vkCardsGameEngine::vkCardsGameEngine(unsigned int version, const char* name, CheckStart start)
+    : vxGamesGameEngine(version, name, CheckStart::ByDerivedClass) {
+  if (start == CheckStart::WithConstruction) cgeStartConversionCheck();
+}
 
 vkCardsGameEngine::~vkCardsGameEngine() { cgeStopConversionCheck(); }
 

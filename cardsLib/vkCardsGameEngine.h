@@ -26,4 +26,7 @@ class vkCardsGameEngine : public vxGamesGameEngine {
   [[nodiscard]] static std::string cgenGetSuitRep(Card card);
 
   std::vector<UndoSnapshot> dataRecords;
+
+ protected:
+  vkCardsGameEngine(unsigned int version, const char* name, CheckStart start);
 };

@@ -19,12 +19,20 @@ constexpr auto kCheckDelay = std::chrono::milliseconds(10);
 
 }  // namespace
 
-vxGamesGameEngine::vxGamesGameEngine(unsigned int version, const char* name) {
+vxGamesGameEngine::vxGamesGameEngine(unsigned int version, const char* name)
+    : vxGamesGameEngine(version, name, CheckStart::WithConstruction) {}
+
+vxGamesGameEngine::vxGamesGameEngine(unsigned int version, const char* name, CheckStart start) {
   dataFilePath = vwUtil::vkuFormat("%s/gendataV%u_%s.dat", engine::FileUtils::instance().writablePath().c_str(),
                                    version, name ? name : "(null)");
   dataVersion = version;
   vwUtil::vkuLogDebugL("vxGamesGameEngine", kSourceFile, 41,
                        vwUtil::vkuFormat("Engine Save File:%s", dataFilePath.c_str()).c_str());
+  if (start == CheckStart::WithConstruction) cgeStartConversionCheck();
+}
+
+void vxGamesGameEngine::cgeStartConversionCheck() {
+  if (checkThread_.joinable() || checkScheduled_ || checkFinished_) return;
   if (engine::threadsAvailable()) {
     checkThread_ = std::thread([this] { runConversionCheck(); });
   } else {

@@ -36,6 +36,14 @@ class vxGamesGameEngine {
   uint32_t dataVersion = 0;
 
  protected:
+  // Who starts the check. A class derived further passes ByDerivedClass to
+  // its base and calls cgeStartConversionCheck() as the last step of its own
+  // constructor, so the check never sees an object still being built.
+  enum class CheckStart { WithConstruction, ByDerivedClass };
+  vxGamesGameEngine(unsigned int version, const char* name, CheckStart start);
+  // The check's thread (or, without threads, its scheduled call): 10 ms from now.
+  void cgeStartConversionCheck();
+
   // Calls the pending check off and waits for a running one to end. Every
   // class that overrides cgeCheckForEarlierVersionFiles calls this first in
   // its destructor, so the check never runs on a half-destroyed object.

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "platform/engine/Director.h"
 #include "platform/engine/JavaBridge.h"
@@ -33,7 +35,7 @@ std::string debugLogFor(const std::string& path) {
 // A conversion that fails with a given code.
 class FailingConversion : public vxGamesGameEngine {
  public:
-  FailingConversion() : vxGamesGameEngine(2, "broken") {}
+  FailingConversion() : vxGamesGameEngine(2, "broken", CheckStart::ByDerivedClass) { cgeStartConversionCheck(); }
   ~FailingConversion() override { cgeStopConversionCheck(); }
   int cgeCheckForEarlierVersionFiles() override { return -3; }
 };
@@ -42,7 +44,10 @@ class FailingConversion : public vxGamesGameEngine {
 class CountingConversion : public vxGamesGameEngine {
  public:
   static constexpr uint32_t kAlive = 0xa11fe;
-  explicit CountingConversion(std::atomic<int>& calls) : vxGamesGameEngine(1, "count"), calls_(calls) {}
+  explicit CountingConversion(std::atomic<int>& calls)
+      : vxGamesGameEngine(1, "count", CheckStart::ByDerivedClass), calls_(calls) {
+    cgeStartConversionCheck();
+  }
   ~CountingConversion() override {
     cgeStopConversionCheck();
     state_ = 0;
@@ -56,6 +61,27 @@ class CountingConversion : public vxGamesGameEngine {
  private:
   std::atomic<int>& calls_;
   volatile uint32_t state_ = kAlive;
+};
+
+// A constructor that takes longer than the check's delay; the check records
+// whether the object was whole when it ran.
+class SlowConstruction : public vxGamesGameEngine {
+ public:
+  SlowConstruction() : vxGamesGameEngine(3, "slow", CheckStart::ByDerivedClass) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    built_ = true;
+    cgeStartConversionCheck();
+  }
+  ~SlowConstruction() override { cgeStopConversionCheck(); }
+  int cgeCheckForEarlierVersionFiles() override {
+    sawWhole_ = built_;
+    return 0;
+  }
+  bool sawWhole() const { return sawWhole_; }
+
+ private:
+  bool built_ = false;
+  bool sawWhole_ = false;
 };
 
 void registerDocsPath(const std::string& path) {
@@ -108,6 +134,15 @@ TEST(GamesEngine, EngineDestroyedRightAfterConstructionIsNeverCalledBack) {
   auto survivor = std::make_unique<CountingConversion>(calls);
   survivor->cgeWaitForConversionCheck();
   EXPECT_EQ(calls.load(), afterDestruction + 1);
+  capture.finish();
+}
+
+TEST(GamesEngine, TheCheckWaitsForTheWholeObjectToBeBuilt) {
+  ScopedWritableDir dir;
+  CaptureStdout capture;
+  SlowConstruction engine;
+  engine.cgeWaitForConversionCheck();
+  EXPECT_TRUE(engine.sawWhole());
   capture.finish();
 }
 
