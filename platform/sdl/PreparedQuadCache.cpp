@@ -1,5 +1,6 @@
 #include "platform/sdl/PreparedQuadCache.h"
 
+#include "platform/sdl/LinearStretch.h"
 #include "platform/sdl/OpaqueInterior.h"
 
 #include <functional>
@@ -85,14 +86,20 @@ bool PreparedQuadCache::Key::operator==(const Key& other) const {
   return source == other.source && sourceRect.x == other.sourceRect.x &&
          sourceRect.y == other.sourceRect.y && sourceRect.w == other.sourceRect.w &&
          sourceRect.h == other.sourceRect.h && width == other.width && height == other.height &&
-         packed(color) == packed(other.color);
+         packed(color) == packed(other.color) && part.x == other.part.x && part.y == other.part.y &&
+         part.w == other.part.w && part.h == other.part.h;
+}
+
+SDL_Rect PreparedQuadCache::Key::madePart() const {
+  return SDL_RectEmpty(&part) ? SDL_Rect{0, 0, width, height} : part;
 }
 
 size_t PreparedQuadCache::KeyHash::operator()(const Key& key) const {
   size_t hash = std::hash<const void*>{}(key.source);
-  for (const int part : {key.sourceRect.x, key.sourceRect.y, key.sourceRect.w, key.sourceRect.h,
-                         key.width, key.height, static_cast<int>(packed(key.color))}) {
-    hash = hash * 1000003u ^ std::hash<int>{}(part);
+  for (const int field : {key.sourceRect.x, key.sourceRect.y, key.sourceRect.w, key.sourceRect.h, key.width,
+                          key.height, static_cast<int>(packed(key.color)), key.part.x, key.part.y, key.part.w,
+                          key.part.h}) {
+    hash = hash * 1000003u ^ std::hash<int>{}(field);
   }
   return hash;
 }
@@ -100,11 +107,13 @@ size_t PreparedQuadCache::KeyHash::operator()(const Key& key) const {
 std::optional<PreparedQuadCache::Prepared> PreparedQuadCache::find(SDL_Renderer* renderer, const Key& key) {
   if (const auto hit = index_.find(key); hit != index_.end()) {
     entries_.splice(entries_.begin(), entries_, hit->second);
+    hit->second->lastSize = frameSize_;
     return Prepared{hit->second->texture.get(), hit->second->opaque, hit->second->interior};
   }
-  const size_t bytes = static_cast<size_t>(key.width) * static_cast<size_t>(key.height) * 4u;
-  if (key.width <= 0 || key.height <= 0 || bytes > budget_) return std::nullopt;
-  Entry entry{key, nullptr, false, {}, bytes};
+  const SDL_Rect part = key.madePart();
+  const size_t bytes = static_cast<size_t>(part.w) * static_cast<size_t>(part.h) * 4u;
+  if (key.width <= 0 || key.height <= 0 || part.w <= 0 || part.h <= 0 || bytes > budget_) return std::nullopt;
+  Entry entry{key, nullptr, false, {}, bytes, frameSize_};
   if (!prepare(renderer, key, entry)) return std::nullopt;
   trimTo(budget_ - bytes);
   entries_.push_front(std::move(entry));
@@ -117,14 +126,20 @@ std::optional<PreparedQuadCache::Prepared> PreparedQuadCache::find(SDL_Renderer*
 bool PreparedQuadCache::prepare(SDL_Renderer* renderer, const Key& key, Entry& entry) {
   const LockedTexture source(key.source);
   if (source.surface() == nullptr) return false;
-  entry.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                        key.width, key.height));
+  const SDL_Rect made = key.madePart();
+  entry.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, made.w,
+                                        made.h));
   if (!entry.texture) return false;
   const LockedTexture target(entry.texture.get());
   if (target.surface() == nullptr) return false;
-  // The same linear stretch SDL's software renderer does for a scaled copy.
+  // The same linear stretch SDL's software renderer does for a scaled copy
+  // (or the part of it that is wanted).
   SDL_Rect sourceRect = key.sourceRect;
-  if (SDL_SoftStretchLinear(source.surface(), &sourceRect, target.surface(), nullptr) != 0) return false;
+  const bool whole = made.w == key.width && made.h == key.height;
+  if (whole ? SDL_SoftStretchLinear(source.surface(), &sourceRect, target.surface(), nullptr) != 0
+            : !stretchLinearPart(*source.surface(), sourceRect, key.width, key.height, made, *target.surface())) {
+    return false;
+  }
   entry.opaque = tint(target.surface(), key.color);
   if (!entry.opaque) {
     const SDL_Surface* pixels = target.surface();
@@ -138,6 +153,15 @@ void PreparedQuadCache::forget(SDL_Texture* source) {
   for (auto at = entries_.begin(); at != entries_.end();) {
     const auto next = std::next(at);
     if (at->key.source == source) erase(at);
+    at = next;
+  }
+}
+
+void PreparedQuadCache::frameSizeChanged() {
+  ++frameSize_;
+  for (auto at = entries_.begin(); at != entries_.end();) {
+    const auto next = std::next(at);
+    if (at->lastSize + 2 < frameSize_) erase(at);
     at = next;
   }
 }

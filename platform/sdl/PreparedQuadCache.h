@@ -1,7 +1,9 @@
 // Software rendering only: SDL's software renderer scales, tints and blends a
 // textured rectangle slowly. This keeps, per (texture, source rectangle,
-// destination size, colour), a texture already scaled and tinted, so the
-// rectangle is drawn by a plain unscaled copy. Least recently used entries go
+// destination size, colour, part), a texture already scaled and tinted, so
+// the rectangle is drawn by a plain unscaled copy. The part is all of the
+// destination but for images hanging over the frame on both sides (a
+// backdrop larger than the window): then only the part within it is made. Least recently used entries go
 // once the byte budget is exceeded; a source texture's entries go with it.
 #pragma once
 
@@ -25,7 +27,10 @@ class PreparedQuadCache {
     int width = 0;  // destination size in pixels
     int height = 0;
     SDL_Color color{};
+    SDL_Rect part{};  // of the destination, the prepared texture's size; empty: all of it
     [[nodiscard]] bool operator==(const Key& other) const;
+    // The part made, in destination pixels.
+    [[nodiscard]] SDL_Rect madePart() const;
   };
 
   // A prepared texture (owned by the cache), whether all its pixels are
@@ -48,6 +53,10 @@ class PreparedQuadCache {
   [[nodiscard]] bool contains(const Key& key) const { return index_.contains(key); }
   // Drops every entry made from source.
   void forget(SDL_Texture* source);
+  // The frames take another size: entries drawn at none of the last two
+  // sizes nor since go (a window resized back and forth keeps what both
+  // sizes draw; one dragged through many sizes keeps three sizes' worth).
+  void frameSizeChanged();
   void clear();
   // Zero turns the cache off.
   void setBudget(size_t bytes);
@@ -66,6 +75,7 @@ class PreparedQuadCache {
     bool opaque = false;
     SDL_Rect interior{};
     size_t bytes = 0;
+    uint64_t lastSize = 0;  // frameSize_ when last found
   };
   using Entries = std::list<Entry>;  // most recently used first
 
@@ -77,6 +87,7 @@ class PreparedQuadCache {
   std::unordered_map<Key, Entries::iterator, KeyHash> index_;
   size_t budget_ = kDefaultBudgetBytes;
   size_t bytes_ = 0;
+  uint64_t frameSize_ = 0;  // counts the changes of frame size
 };
 
 }  // namespace sdl

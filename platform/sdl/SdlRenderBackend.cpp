@@ -426,6 +426,12 @@ void SdlRenderBackend::startFrame() {
     frame_.reset();
     SDL_SetRenderTarget(renderer, nullptr);
   }
+  SDL_Point size{0, 0};
+  SDL_GetRendererOutputSize(renderer, &size.x, &size.y);
+  if (size.x != lastFrameSize_.x || size.y != lastFrameSize_.y) {
+    if (lastFrameSize_.x > 0) context_->preparedQuads.frameSizeChanged();
+    lastFrameSize_ = size;
+  }
   inFrame_ = true;
   clippedOut_ = false;
   SDL_RenderSetClipRect(renderer, nullptr);
@@ -526,7 +532,7 @@ void SdlRenderBackend::drawTexturedTriangles(SDL_Texture* texture, engine::Blend
 }
 
 std::optional<PreparedQuadCache::Key> SdlRenderBackend::preparedQuadKey(SDL_Texture* texture,
-                                                                       const AxisAlignedQuad& quad) {
+                                                                       const AxisAlignedQuad& quad) const {
   if (quad.uvMin.x < 0.0f || quad.uvMin.y < 0.0f || quad.uvMax.x > 1.0f || quad.uvMax.y > 1.0f) {
     return std::nullopt;
   }
@@ -543,14 +549,31 @@ std::optional<PreparedQuadCache::Key> SdlRenderBackend::preparedQuadKey(SDL_Text
   const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
   // An unscaled, untinted copy is already a plain blit.
   if (untinted && source.w == target.w && source.h == target.h) return std::nullopt;
-  return PreparedQuadCache::Key{texture, source, target.w, target.h, c};
+  return PreparedQuadCache::Key{texture, source, target.w, target.h, c, partShown(source, target)};
+}
+
+SDL_Rect SdlRenderBackend::partShown(const SDL_Rect& source, const SDL_Rect& target) const {
+  // Only an image hanging over both edges of the frame (a backdrop larger
+  // than the window, which stays put) is made in part: a smaller one moving
+  // across an edge keeps one copy for all its places.
+  SDL_Point frame{0, 0};
+  SDL_GetRendererOutputSize(sdlRenderer(), &frame.x, &frame.y);
+  const bool acrossWidth = target.x < 0 && target.x + target.w > frame.x;
+  const bool acrossHeight = target.y < 0 && target.y + target.h > frame.y;
+  if (!(acrossWidth || acrossHeight) || source.w < 2 || source.h < 2) return {};
+  const SDL_Rect whole{0, 0, frame.x, frame.y};
+  SDL_Rect shown{};
+  if (SDL_IntersectRect(&whole, &target, &shown) != SDL_TRUE) return {};
+  return {shown.x - target.x, shown.y - target.y, shown.w, shown.h};
 }
 
 bool SdlRenderBackend::drawPreparedQuad(SDL_Texture* texture, const AxisAlignedQuad& quad,
                                         engine::BlendMode blend) {
   const std::optional<PreparedQuadCache::Key> key = preparedQuadKey(texture, quad);
   if (!key) return false;
-  const SDL_Rect target = quadTarget(quad);
+  const SDL_Rect whole = quadTarget(quad);
+  const SDL_Rect made = key->madePart();
+  const SDL_Rect target{whole.x + made.x, whole.y + made.y, made.w, made.h};
   const std::optional<PreparedQuadCache::Prepared> prepared = context_->preparedQuads.find(sdlRenderer(), *key);
   if (!prepared) return false;
   const bool replaces = blend == engine::BlendMode::Alpha && prepared->opaque;

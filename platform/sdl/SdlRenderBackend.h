@@ -135,8 +135,10 @@ class SdlRenderBackend final : public engine::RenderBackend {
   // Software renderer: the flattened vertices, quads from prepared textures.
   void drawTexturedTriangles(SDL_Texture* texture, engine::BlendMode blend);
   // The prepared copy a quad of the texture is drawn from; none when it is drawn as triangles.
-  [[nodiscard]] static std::optional<PreparedQuadCache::Key> preparedQuadKey(SDL_Texture* texture,
-                                                                             const AxisAlignedQuad& quad);
+  [[nodiscard]] std::optional<PreparedQuadCache::Key> preparedQuadKey(SDL_Texture* texture,
+                                                                      const AxisAlignedQuad& quad) const;
+  // The part of a quad's copy to make, in its own pixels (empty: all of it).
+  [[nodiscard]] SDL_Rect partShown(const SDL_Rect& source, const SDL_Rect& target) const;
   [[nodiscard]] bool drawsFromCopiesOnly(SDL_Texture* texture) const;
   // An unscaled copy of source onto target: interior (in source's pixels,
   // all opaque) without blending, the rest blended.
@@ -170,6 +172,7 @@ class SdlRenderBackend final : public engine::RenderBackend {
   TexturePtr frame_;
   int frameWidth_ = 0;  // of the frame texture, or the window's surface at the last frame
   int frameHeight_ = 0;
+  SDL_Point lastFrameSize_{0, 0};  // of the last frame begun (prepared quads of old sizes go)
   engine::Image capturedFrame_;  // windows without render targets: copy taken at endFrame
   std::vector<SDL_Vertex> vertexBuffer_;
   bool software_ = false;

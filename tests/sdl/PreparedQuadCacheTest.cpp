@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -158,6 +159,29 @@ TEST_F(PreparedQuads, CardsCopiedOpaqueInTheMiddleLookAsDrawnBySdl) {
     auto texture = render_->createTexture(cardImage(24, 20));
     ASSERT_NE(texture, nullptr);
     expectCachedLikeUncached(texture.get(), quadVertices(c.quad, c.color));
+  }
+}
+
+TEST_F(PreparedQuads, BackdropLargerThanTheFrameIsMadeOnlyWhereItShows) {
+  // The same image over a frame it hangs over on every side, and in a frame
+  // large enough to hold all of it: the small frame shows that part of the large.
+  auto texture = render_->createTexture(patternImage(64, 64, true));
+  ASSERT_NE(texture, nullptr);
+  const Color4B tint{230, 240, 200, 255};
+  const Image shown = frameOf(texture.get(), quadVertices({-20, -35, 118, 103, 0, 0, 1, 1, false}, tint));
+  ASSERT_EQ(render_->preparedQuadCount(), 1u);
+  auto large = sdl::SdlRenderBackend::createHeadless(140, 140);
+  ASSERT_NE(large, nullptr);
+  auto largeTexture = large->createTexture(patternImage(64, 64, true));
+  large->beginFrame(kBackdrop);
+  large->drawTriangles(largeTexture.get(), quadVertices({0, 0, 138, 138, 0, 0, 1, 1, false}, tint), {},
+                       BlendMode::Alpha);
+  large->endFrame();
+  const Image all = large->readPixels();
+  for (int y = 0; y < shown.height; ++y) {
+    const auto row = shown.rgba.begin() + y * shown.width * 4;
+    const auto there = all.rgba.begin() + ((y + 35) * all.width + 20) * 4;
+    ASSERT_TRUE(std::equal(row, row + shown.width * 4, there)) << "row " << y;
   }
 }
 

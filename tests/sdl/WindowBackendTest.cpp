@@ -285,6 +285,7 @@ TEST_F(WindowBackendOnX11, SharedFrameResizedBackStartsFromThePictureItHadAtThat
   auto desktop = sdl::WindowBackend::open({"Pyramid", 320, 200});
   ASSERT_TRUE(desktop.has_value()) << SDL_GetError();
   if (!desktop->renderer()->drawsOnSharedFrame()) GTEST_SKIP() << "no shared frame here";
+  desktop->window().setPosition(1500, 800);  // clear of the other tests' windows
   engine::RenderBackend& render = *desktop->backend().render;
   const Image white{2, 2, std::vector<uint8_t>(16, 255)};
   auto texture = render.createTexture(white);

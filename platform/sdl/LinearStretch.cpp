@@ -1,0 +1,151 @@
+#include "platform/sdl/LinearStretch.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace sdl {
+
+namespace {
+
+// Fractions between two neighbouring pixels in 1/128ths, positions in 1/65536ths.
+constexpr int kFractionBits = 7;
+constexpr int kOne = 1 << kFractionBits;
+
+// Where one row (or column) of the stretched picture samples the source:
+// the blend of pixels first and second, `fraction` of the way to second.
+struct Sample {
+  int first = 0;
+  int second = 0;
+  int fraction = 0;
+};
+
+// Samples for targets first .. first + count - 1 of a stretch of sourceCount
+// pixels to targetCount, placed as SDL places them: pixel centres mapped
+// onto the source in 16.16 fixed point, the ones before the first source
+// centre on the first pixel, those past the last pair on the last pixel.
+std::vector<Sample> samplesOf(int sourceCount, int targetCount, int first, int count) {
+  const auto step = static_cast<int64_t>((static_cast<uint32_t>(sourceCount) << 16) / static_cast<uint32_t>(targetCount));
+  const int64_t start = ((step * 0x8000 + 0x8000) >> 16) - 0x8000;
+  std::vector<Sample> samples(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const int64_t position = start + static_cast<int64_t>(first + i) * step;
+    Sample& sample = samples[static_cast<size_t>(i)];
+    if (position < 0) {
+      sample = {0, 0, 0};
+      continue;
+    }
+    const auto index = static_cast<int>(static_cast<uint32_t>(position) >> 16);
+    if (index > sourceCount - 2) {
+      sample = {sourceCount - 1, sourceCount - 1, 0};
+      continue;
+    }
+    sample = {index, index + 1, static_cast<int>(static_cast<uint32_t>(position >> (16 - kFractionBits)) & (kOne - 1))};
+  }
+  return samples;
+}
+
+// The upper and lower rows blended channel by channel, 16 bits each.
+void blendRows(const uint8_t* upper, const uint8_t* lower, uint16_t towardsUpper, uint16_t towardsLower,
+               uint16_t* out, size_t bytes) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i up = _mm_set1_epi16(static_cast<short>(towardsUpper));
+  const __m128i down = _mm_set1_epi16(static_cast<short>(towardsLower));
+  for (; i + 16 <= bytes; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+    const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), up),
+                                      _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), down));
+    const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), up),
+                                       _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), down));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), high);
+  }
+#endif
+  for (; i < bytes; ++i) out[i] = static_cast<uint16_t>(upper[i] * towardsUpper + lower[i] * towardsLower);
+}
+
+// Where a target column reads the blended row, and how much of each pixel.
+struct ColumnTap {
+  uint32_t left = 0;   // first of 4 channels, in the blended row
+  uint32_t right = 0;
+  int32_t weights = 0;  // (left's weight) | (right's weight) << 16
+};
+
+// A row of target pixels, each between two blended ones.
+void blendColumns(const uint16_t* blended, const std::vector<ColumnTap>& taps, uint8_t* out) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const auto pixel = [&](const ColumnTap& tap) {
+    const __m128i pairs = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(blended + tap.left)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(blended + tap.right)));
+    return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(tap.weights)), 2 * kFractionBits);
+  };
+  for (; i + 2 <= taps.size(); i += 2) {
+    const __m128i two = _mm_packs_epi32(pixel(taps[i]), pixel(taps[i + 1]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i * 4), _mm_packus_epi16(two, two));
+  }
+#endif
+  for (; i < taps.size(); ++i) {
+    const ColumnTap& tap = taps[i];
+    const auto towardsLeft = static_cast<uint32_t>(tap.weights & 0xFFFF);
+    const auto towardsRight = static_cast<uint32_t>(tap.weights >> 16);
+    for (size_t channel = 0; channel < 4; ++channel) {
+      out[i * 4 + channel] = static_cast<uint8_t>(
+          (blended[tap.left + channel] * towardsLeft + blended[tap.right + channel] * towardsRight) >>
+          (2 * kFractionBits));
+    }
+  }
+}
+
+}  // namespace
+
+bool stretchLinearPart(const SDL_Surface& source, const SDL_Rect& sourceRect, int width, int height,
+                       const SDL_Rect& part, SDL_Surface& target) {
+  if (source.format->BytesPerPixel != 4 || target.format->BytesPerPixel != 4) return false;
+  if (sourceRect.w < 2 || sourceRect.h < 2 || sourceRect.x < 0 || sourceRect.y < 0 ||
+      sourceRect.x + sourceRect.w > source.w || sourceRect.y + sourceRect.h > source.h) {
+    return false;
+  }
+  if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || sourceRect.w > 0xFFFF ||
+      sourceRect.h > 0xFFFF) {
+    return false;
+  }
+  if (part.w <= 0 || part.h <= 0 || part.x < 0 || part.y < 0 || part.x + part.w > width ||
+      part.y + part.h > height || part.w > target.w || part.h > target.h) {
+    return false;
+  }
+  const std::vector<Sample> columns = samplesOf(sourceRect.w, width, part.x, part.w);
+  const std::vector<Sample> rows = samplesOf(sourceRect.h, height, part.y, part.h);
+  const int firstColumn = columns.front().first;
+  const int lastColumn = columns.back().second;
+  const size_t spanBytes = static_cast<size_t>(lastColumn - firstColumn + 1) * 4;
+  std::vector<ColumnTap> taps;
+  taps.reserve(columns.size());
+  for (const Sample& column : columns) {
+    taps.push_back({static_cast<uint32_t>(column.first - firstColumn) * 4,
+                    static_cast<uint32_t>(column.second - firstColumn) * 4,
+                    static_cast<int32_t>((kOne - column.fraction) | column.fraction << 16)});
+  }
+  // A row blended between its two source rows, 16 bits a channel, over the
+  // source columns the part reads.
+  std::vector<uint16_t> blended(spanBytes);
+  const auto* sourceBytes = static_cast<const uint8_t*>(source.pixels) + sourceRect.y * source.pitch +
+                            (sourceRect.x + firstColumn) * 4;
+  for (int y = 0; y < part.h; ++y) {
+    const Sample& row = rows[static_cast<size_t>(y)];
+    blendRows(sourceBytes + row.first * source.pitch, sourceBytes + row.second * source.pitch,
+              static_cast<uint16_t>(kOne - row.fraction), static_cast<uint16_t>(row.fraction), blended.data(),
+              spanBytes);
+    blendColumns(blended.data(), taps, static_cast<uint8_t*>(target.pixels) + y * target.pitch);
+  }
+  return true;
+}
+
+}  // namespace sdl

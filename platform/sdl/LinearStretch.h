@@ -1,0 +1,18 @@
+// A part of SDL's linear stretch (SDL_SoftStretchLinear) of a rectangle of
+// pixels to a size, made alone: bit for bit the pixels that part of the whole
+// stretch has, for the work of the part only. A backdrop image larger than
+// the window, most of it outside, is then scaled only where it shows.
+#pragma once
+
+#include "platform/sdl/SdlHandles.h"
+
+namespace sdl {
+
+// The part (within width x height) of sourceRect of source stretched to
+// width x height, into target at (0, 0), which must hold part's size. Both
+// surfaces of 4 bytes a pixel; sourceRect at least 2 x 2 within source.
+// False (nothing written) when any of that does not hold.
+bool stretchLinearPart(const SDL_Surface& source, const SDL_Rect& sourceRect, int width, int height,
+                       const SDL_Rect& part, SDL_Surface& target);
+
+}  // namespace sdl

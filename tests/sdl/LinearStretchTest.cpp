@@ -1,0 +1,96 @@
+// A part of SDL's linear stretch made alone has, bit for bit, the pixels of
+// that part of the whole stretch: scaled up and down, at fractions, near the
+// edges, from a rectangle within a larger source.
+#include "platform/sdl/LinearStretch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+using sdl::SurfacePtr;
+
+SurfacePtr surfaceOf(int width, int height) {
+  return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+}
+
+// The first row of part that differs from the whole stretch, or "".
+std::string partAgainstWhole(const SDL_Surface& source, SDL_Rect sourceRect, int width, int height,
+                             const SDL_Rect& part) {
+  const SurfacePtr whole = surfaceOf(width, height);
+  const SurfacePtr made = surfaceOf(part.w, part.h);
+  if (!whole || !made) return "no surface";
+  if (SDL_SoftStretchLinear(const_cast<SDL_Surface*>(&source), &sourceRect, whole.get(), nullptr) != 0) {
+    return std::string("SDL: ") + SDL_GetError();
+  }
+  if (!sdl::stretchLinearPart(source, sourceRect, width, height, part, *made)) return "refused";
+  for (int y = 0; y < part.h; ++y) {
+    const auto* ours = static_cast<const uint8_t*>(made->pixels) + y * made->pitch;
+    const auto* sdls = static_cast<const uint8_t*>(whole->pixels) + (part.y + y) * whole->pitch + part.x * 4;
+    if (std::memcmp(ours, sdls, static_cast<size_t>(part.w) * 4) != 0) return "row " + std::to_string(y);
+  }
+  return "";
+}
+
+SurfacePtr noise(int width, int height, unsigned seed) {
+  SurfacePtr surface = surfaceOf(width, height);
+  std::mt19937 random(seed);
+  auto* bytes = static_cast<uint8_t*>(surface->pixels);
+  for (int i = 0; i < surface->h * surface->pitch; ++i) bytes[i] = static_cast<uint8_t>(random());
+  return surface;
+}
+
+TEST(LinearStretch, APartHasThePixelsOfThatPartOfTheWholeStretch) {
+  struct Case {
+    const char* name;
+    SDL_Rect source;
+    int width, height;
+    SDL_Rect part;
+  };
+  const Case cases[] = {
+      {"a backdrop scaled down, the window's middle", {0, 0, 256, 256}, 220, 220, {10, 47, 200, 125}},
+      {"scaled up, touching every edge", {0, 0, 40, 30}, 130, 97, {0, 0, 130, 97}},
+      {"scaled up, the last rows and columns", {0, 0, 40, 30}, 130, 97, {100, 80, 30, 17}},
+      {"the first column and row only", {0, 0, 40, 30}, 130, 97, {0, 0, 1, 1}},
+      {"a rectangle of a sheet, not scaled", {13, 7, 50, 40}, 50, 40, {5, 5, 20, 30}},
+      {"the smallest source", {3, 3, 2, 2}, 77, 5, {30, 1, 40, 3}},
+      {"scaled down hard", {0, 0, 300, 200}, 7, 3, {2, 1, 4, 2}},
+  };
+  const SurfacePtr source = noise(320, 280, 7);
+  for (const Case& c : cases) {
+    EXPECT_EQ(partAgainstWhole(*source, c.source, c.width, c.height, c.part), "") << c.name;
+  }
+}
+
+TEST(LinearStretch, RandomSizesAndPartsAgreeWithSdl) {
+  std::mt19937 random(2024);
+  const SurfacePtr source = noise(330, 310, 3);
+  for (int round = 0; round < 150; ++round) {
+    const SDL_Rect rect{static_cast<int>(random() % 20), static_cast<int>(random() % 20),
+                        2 + static_cast<int>(random() % 300), 2 + static_cast<int>(random() % 280)};
+    const int width = 1 + static_cast<int>(random() % 420);
+    const int height = 1 + static_cast<int>(random() % 420);
+    const int x = static_cast<int>(random() % static_cast<unsigned>(width));
+    const int y = static_cast<int>(random() % static_cast<unsigned>(height));
+    const SDL_Rect part{x, y, 1 + static_cast<int>(random() % static_cast<unsigned>(width - x)),
+                        1 + static_cast<int>(random() % static_cast<unsigned>(height - y))};
+    ASSERT_EQ(partAgainstWhole(*source, rect, width, height, part), "")
+        << rect.w << "x" << rect.h << " to " << width << "x" << height << ", part at " << part.x << "," << part.y
+        << " of " << part.w << "x" << part.h;
+  }
+}
+
+TEST(LinearStretch, RefusesWhatItCannotMake) {
+  const SurfacePtr source = noise(20, 20, 1);
+  const SurfacePtr target = surfaceOf(10, 10);
+  EXPECT_FALSE(sdl::stretchLinearPart(*source, {0, 0, 1, 20}, 40, 40, {0, 0, 10, 10}, *target)) << "one column";
+  EXPECT_FALSE(sdl::stretchLinearPart(*source, {15, 0, 10, 10}, 40, 40, {0, 0, 10, 10}, *target)) << "outside";
+  EXPECT_FALSE(sdl::stretchLinearPart(*source, {0, 0, 20, 20}, 40, 40, {35, 0, 10, 10}, *target)) << "past the size";
+  EXPECT_FALSE(sdl::stretchLinearPart(*source, {0, 0, 20, 20}, 40, 40, {0, 0, 11, 10}, *target)) << "target small";
+  EXPECT_TRUE(sdl::stretchLinearPart(*source, {0, 0, 20, 20}, 40, 40, {30, 30, 10, 10}, *target));
+}
+
+}  // namespace
