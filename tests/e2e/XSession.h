@@ -27,7 +27,9 @@ namespace e2e {
 
 class XSession {
  public:
-  explicit XSession(std::string scratch) : scratch_(std::move(scratch)) {
+  // withWindowManager off: the server alone (windows stay where and as
+  // large as the program puts them).
+  explicit XSession(std::string scratch, bool withWindowManager = true) : scratch_(std::move(scratch)) {
     const std::optional<std::string> xvfb = onPath("Xvfb");
     if (!xvfb) {
       skipReason_ = "Xvfb is not installed (Debian package xvfb): no window to play pyramid in";
@@ -44,6 +46,7 @@ class XSession {
       skipReason_ = "Xvfb did not start: no window to play pyramid in";
       return;
     }
+    if (!withWindowManager) return;
     if (const std::optional<std::string> openbox = onPath("openbox")) startWindowManager(*openbox);
   }
   XSession(const XSession&) = delete;

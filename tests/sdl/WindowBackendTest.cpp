@@ -4,7 +4,9 @@
 #include "platform/sdl/WindowBackend.h"
 
 #include "platform/sdl/SdlRenderBackend.h"
+#include "tests/e2e/XSession.h"
 #include "tests/sdl/SdlTestEnv.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -154,15 +156,22 @@ TEST(WindowBackendWithoutVideo, FailsCleanly) {
   EXPECT_FALSE(sdl::createWindowBackend({"Pyramid", 200, 100}).has_value());
 }
 
-// A real X server (Xvfb will do). Leak checking is paused: Mesa and the X
-// libraries keep one-time allocations for the life of the process, not ours
-// to free; the dummy-driver tests above run the same code with it on.
+// A real X server: DISPLAY's, else an Xvfb of the test's own. Leak checking
+// is paused: Mesa and the X libraries keep one-time allocations for the life
+// of the process, not ours to free; the dummy-driver tests above run the same
+// code with it on.
 class WindowBackendOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server to open a window on";
+    if (display != nullptr && *display != '\0') return;
+    server_ = std::make_unique<e2e::XSession>(scratch_.path(), false);
+    if (!server_->skipReason().empty()) GTEST_SKIP() << server_->skipReason();
+    display_ = std::make_unique<ScopedEnv>("DISPLAY", server_->display().c_str());
   }
+  testsupport::TempDir scratch_;
+  std::unique_ptr<e2e::XSession> server_;
+  std::unique_ptr<ScopedEnv> display_;
 #if defined(__SANITIZE_ADDRESS__)
   __lsan::ScopedDisabler systemLibrariesKeepMemory_;
 #endif
