@@ -601,17 +601,28 @@ bool SdlRenderBackend::copyAroundInterior(SDL_Texture* texture, const SDL_Rect& 
   return copy(interior) && copied;
 }
 
-// The flattened vertices are all quads drawn from prepared copies already made.
-bool SdlRenderBackend::drawsFromCopiesOnly(SDL_Texture* texture) const {
-  if (!software_ || context_->preparedQuads.budget() == 0 || vertexBuffer_.size() % 6 != 0) return false;
+void SdlRenderBackend::restoreWhatIsRead(const SdlTexture& texture, SDL_Texture* sdlTexture) const {
+  if (!software_ || context_->preparedQuads.budget() == 0 || vertexBuffer_.size() % 6 != 0) {
+    texture.restorePixels();
+    return;
+  }
+  // Quads drawn from copies already made read nothing; the others read the
+  // rows of their source rectangles (and a row each side, to be safe).
   const std::span<const SDL_Vertex> all(vertexBuffer_);
+  int top = texture.height();
+  int bottom = 0;
   for (size_t first = 0; first < all.size(); first += 6) {
     const std::optional<AxisAlignedQuad> quad = axisAlignedQuad(all.subspan(first, 6));
-    if (!quad) return false;
-    const std::optional<PreparedQuadCache::Key> key = preparedQuadKey(texture, *quad);
-    if (!key || !context_->preparedQuads.contains(*key)) return false;
+    const std::optional<PreparedQuadCache::Key> key = quad ? preparedQuadKey(sdlTexture, *quad) : std::nullopt;
+    if (!key) {
+      texture.restorePixels();
+      return;
+    }
+    if (context_->preparedQuads.contains(*key)) continue;
+    top = std::min(top, key->sourceRect.y - 1);
+    bottom = std::max(bottom, key->sourceRect.y + key->sourceRect.h + 1);
   }
-  return true;
+  if (top < bottom) texture.restoreRows(top, bottom);
 }
 
 bool SdlRenderBackend::drawRotatedQuad(SDL_Texture* texture, const std::array<ProjectedQuadFiller::Corner, 4>& corners,
@@ -847,7 +858,7 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
   SDL_SetRenderDrawBlendMode(renderer, mode);
   // A bad index spoils the whole call, as it would in SDL.
   if (!flattenVertices(vertices, indices) || vertexBuffer_.empty()) return;
-  if (own != nullptr && own->isTrimmed() && !drawsFromCopiesOnly(sdlTexture)) own->restorePixels();
+  if (own != nullptr && own->isTrimmed()) restoreWhatIsRead(*own, sdlTexture);
   if (software_ && sdlTexture != nullptr && context_->preparedQuads.budget() > 0) {
     drawTexturedTriangles(sdlTexture, blend);
     return;

@@ -27,6 +27,7 @@
 
 namespace sdl {
 
+class SdlTexture;
 class Window;
 
 class SdlRenderBackend final : public engine::RenderBackend {
@@ -139,7 +140,8 @@ class SdlRenderBackend final : public engine::RenderBackend {
                                                                       const AxisAlignedQuad& quad) const;
   // The part of a quad's copy to make, in its own pixels (empty: all of it).
   [[nodiscard]] SDL_Rect partShown(const SDL_Rect& source, const SDL_Rect& target) const;
-  [[nodiscard]] bool drawsFromCopiesOnly(SDL_Texture* texture) const;
+  // A trimmed texture's pixels back where the flattened vertices read them.
+  void restoreWhatIsRead(const SdlTexture& texture, SDL_Texture* sdlTexture) const;
   // An unscaled copy of source onto target: interior (in source's pixels,
   // all opaque) without blending, the rest blended.
   bool copyAroundInterior(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target,

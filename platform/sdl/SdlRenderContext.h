@@ -57,8 +57,10 @@ class SdlTexture final : public engine::Texture {
   // packed; the texture itself (and the prepared copies made from it) stays.
   bool trimPixels() override;
   [[nodiscard]] bool isTrimmed() const { return trimmed_; }
-  // Unpacks (or decodes) the pixels of a trimmed texture again, here and now.
+  // Unpacks (or decodes) the pixels of a trimmed texture again, here and now:
+  // all of them, or at least rows top to bottom - 1.
   void restorePixels() const;
+  void restoreRows(int top, int bottom) const;
   [[nodiscard]] bool holdsPixels() const override { return texture_ != nullptr || isPending(); }
   // Decodes or waits for pending pixels (main thread). Null when they could
   // not be decoded (logged once) or the renderer is gone.
@@ -83,8 +85,9 @@ class SdlTexture final : public engine::Texture {
   int access_ = SDL_TEXTUREACCESS_STATIC;
   mutable SDL_Texture* texture_ = nullptr;
   mutable bool undecodable_ = false;         // logged once, never tried again
-  mutable bool trimmed_ = false;             // the texture's pages were given back
-  mutable std::vector<char> packed_;         // its pixels packed, from the first trim on
+  mutable bool trimmed_ = false;             // some of the texture's pages were given back
+  mutable std::vector<std::vector<char>> packed_;  // its pixels packed by bands of rows, from the first trim on
+  mutable std::vector<bool> bandsGone_;      // those bands not unpacked since
   int width_;
   int height_;
 };

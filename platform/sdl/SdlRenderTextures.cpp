@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlRenderBackend.h"
 #include "platform/sdl/SdlRenderContext.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -67,6 +68,12 @@ bool unpackPixels(const std::vector<char>& packed, void* pixels, size_t bytes) {
   return LZ4_decompress_safe(packed.data(), static_cast<char*>(pixels), static_cast<int>(packed.size()), size) == size;
 }
 
+// Rows packed apart, so a copy scaled from a few sprites of a sheet unpacks
+// only the rows they lie in.
+constexpr int kPackedBandRows = 64;
+
+int bandCount(int height) { return (height + kPackedBandRows - 1) / kPackedBandRows; }
+
 }  // namespace
 
 SdlTexture::~SdlTexture() { destroyTexture(); }
@@ -84,6 +91,7 @@ void SdlTexture::destroyTexture() const {
   trimmed_ = false;
   packed_.clear();
   packed_.shrink_to_fit();
+  bandsGone_.clear();
 }
 
 bool SdlTexture::isDecoding() const {
@@ -122,21 +130,42 @@ bool SdlTexture::trimPixels() {
   const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(height_);
   // The pixels never change: packed once, they come back from the pack
   // many times faster than from the file.
-  if (packed_.empty()) packed_ = packPixels(pixels, bytes);
+  if (packed_.empty()) {
+    for (int top = 0; top < height_; top += kPackedBandRows) {
+      const int rows = std::min(kPackedBandRows, height_ - top);
+      packed_.push_back(packPixels(static_cast<const char*>(pixels) + static_cast<ptrdiff_t>(top) * pitch,
+                                   static_cast<size_t>(rows) * static_cast<size_t>(pitch)));
+    }
+  }
   trimmed_ = givePagesBack(pixels, bytes);
+  if (trimmed_) bandsGone_.assign(static_cast<size_t>(bandCount(height_)), true);
   SDL_UnlockTexture(texture_);
   return trimmed_;
 }
 
-void SdlTexture::restorePixels() const {
+void SdlTexture::restorePixels() const { restoreRows(0, height_); }
+
+void SdlTexture::restoreRows(int top, int bottom) const {
   if (!trimmed_ || texture_ == nullptr) return;
-  trimmed_ = false;
   PixelTarget target{nullptr, 0, width_, height_};
   if (SDL_LockTexture(texture_, nullptr, &target.pixels, &target.pitch) != 0) return;
-  const size_t bytes = static_cast<size_t>(target.pitch) * static_cast<size_t>(height_);
-  if (!unpackPixels(packed_, target.pixels, bytes) && !ImageDecoder::decodeIntoNow(path_, target)) {
-    engine::log("sdl: image %s could not be decoded", path_.c_str());
+  bool unpacked = packed_.size() == bandsGone_.size();
+  const int first = std::max(0, top) / kPackedBandRows;
+  const int end = std::min(bandCount(height_), bandCount(std::min(bottom, height_)));
+  for (int band = first; unpacked && band < end; ++band) {
+    if (!bandsGone_[static_cast<size_t>(band)]) continue;
+    const int rows = std::min(kPackedBandRows, height_ - band * kPackedBandRows);
+    unpacked = unpackPixels(packed_[static_cast<size_t>(band)],
+                            static_cast<char*>(target.pixels) + static_cast<ptrdiff_t>(band) * kPackedBandRows * target.pitch,
+                            static_cast<size_t>(rows) * static_cast<size_t>(target.pitch));
+    bandsGone_[static_cast<size_t>(band)] = !unpacked;
   }
+  if (!unpacked) {
+    // From the file, all of it.
+    if (!ImageDecoder::decodeIntoNow(path_, target)) engine::log("sdl: image %s could not be decoded", path_.c_str());
+    bandsGone_.assign(bandsGone_.size(), false);
+  }
+  trimmed_ = std::find(bandsGone_.begin(), bandsGone_.end(), true) != bandsGone_.end();
   SDL_UnlockTexture(texture_);
 }
 

@@ -447,6 +447,36 @@ TEST_F(TexturePixels, ATrimmedTextureDrawsFromItsCopiesAndIsDecodedAgainWhenADra
   EXPECT_EQ(drawn(*texture, 40).rgba, drawn(*untrimmed, 40).rgba);
 }
 
+TEST_F(TexturePixels, ATrimmedSheetUnpacksOnlyTheRowsANewCopyReads) {
+  // A tall sheet; sprites from its top and bottom scaled to a size not seen before.
+  const std::string path = dir_.file("sheet.png");
+  ASSERT_TRUE(sdl::savePng(patternImage(64, 400), path));
+  const auto sheet = render_->loadTexture(path);
+  const auto untrimmed = render_->loadTexture(path);
+  ASSERT_TRUE(sheet && untrimmed);
+  const auto& own = dynamic_cast<const sdl::SdlTexture&>(*sheet);
+  const auto sprite = [&](const engine::Texture& texture, float top, float bottom, float size) {
+    const std::vector<Vertex> vertices{{4, 4, 0, top, kWhite},          {4 + size, 4, 1, top, kWhite},
+                                       {4 + size, 4 + size, 1, bottom, kWhite}, {4, 4, 0, top, kWhite},
+                                       {4 + size, 4 + size, 1, bottom, kWhite}, {4, 4 + size, 0, bottom, kWhite}};
+    render_->beginFrame(kBlue);
+    draw(&texture, vertices);
+    render_->endFrame();
+    return render_->readPixels();
+  };
+  ASSERT_EQ(sprite(*sheet, 0.0f, 1.0f, 30).width, sprite(*untrimmed, 0.0f, 1.0f, 30).width);  // decoded
+  ASSERT_TRUE(sheet->trimPixels());
+  EXPECT_EQ(sprite(*sheet, 0.0f, 0.1f, 44).rgba, sprite(*untrimmed, 0.0f, 0.1f, 44).rgba) << "the top";
+  EXPECT_TRUE(own.isTrimmed()) << "the rest stays packed";
+  EXPECT_EQ(sprite(*sheet, 0.8f, 1.0f, 36).rgba, sprite(*untrimmed, 0.8f, 1.0f, 36).rgba) << "the bottom";
+  EXPECT_EQ(sprite(*sheet, 0.3f, 0.6f, 50).rgba, sprite(*untrimmed, 0.3f, 0.6f, 50).rgba) << "the middle";
+  EXPECT_EQ(sprite(*sheet, 0.0f, 1.0f, 52).rgba, sprite(*untrimmed, 0.0f, 1.0f, 52).rgba) << "all of it";
+  EXPECT_FALSE(own.isTrimmed());
+  // Trimmed again: the pack made the first time serves.
+  ASSERT_TRUE(sheet->trimPixels());
+  EXPECT_EQ(sprite(*sheet, 0.5f, 0.7f, 41).rgba, sprite(*untrimmed, 0.5f, 0.7f, 41).rgba);
+}
+
 TEST_F(TexturePixels, APrefetchedTextureNeverDrawnIsTrimmedOnceDecodedAndDrawsAlikeAfter) {
   // A hidden sprite's sheet: prefetched, decoded on a worker, not drawn.
   const auto texture = load();
