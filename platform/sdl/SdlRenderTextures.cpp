@@ -123,7 +123,9 @@ bool SdlTexture::trimPixels() {
   if (written_.valid() && written_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
     static_cast<void>(finishWritten());
   }
-  if (texture_ == nullptr || isPending() || trimmed_) return false;
+  // Trimmed with some bands unpacked since: those go again.
+  const bool allGone = std::find(bandsGone_.begin(), bandsGone_.end(), false) == bandsGone_.end();
+  if (texture_ == nullptr || isPending() || (trimmed_ && allGone)) return false;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;

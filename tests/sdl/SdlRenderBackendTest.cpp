@@ -468,6 +468,9 @@ TEST_F(TexturePixels, ATrimmedSheetUnpacksOnlyTheRowsANewCopyReads) {
   ASSERT_TRUE(sheet->trimPixels());
   EXPECT_EQ(sprite(*sheet, 0.0f, 0.1f, 44).rgba, sprite(*untrimmed, 0.0f, 0.1f, 44).rgba) << "the top";
   EXPECT_TRUE(own.isTrimmed()) << "the rest stays packed";
+  EXPECT_TRUE(sheet->trimPixels()) << "the top goes again";
+  EXPECT_FALSE(sheet->trimPixels());
+  EXPECT_EQ(sprite(*sheet, 0.0f, 0.1f, 30).rgba, sprite(*untrimmed, 0.0f, 0.1f, 30).rgba);
   EXPECT_EQ(sprite(*sheet, 0.8f, 1.0f, 36).rgba, sprite(*untrimmed, 0.8f, 1.0f, 36).rgba) << "the bottom";
   EXPECT_EQ(sprite(*sheet, 0.3f, 0.6f, 50).rgba, sprite(*untrimmed, 0.3f, 0.6f, 50).rgba) << "the middle";
   EXPECT_EQ(sprite(*sheet, 0.0f, 1.0f, 52).rgba, sprite(*untrimmed, 0.0f, 1.0f, 52).rgba) << "all of it";
