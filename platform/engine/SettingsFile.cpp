@@ -126,7 +126,7 @@ std::optional<Values> parseDocument(const std::string& text, std::string& reason
     const std::string key = node.attribute("key").value();
     const auto valueAttribute = node.attribute("value");
     if (key.empty() || !valueAttribute) {
-      reason = "<" + std::string(node.name()) + "> without a key or a value";
+      reason = std::string("<").append(node.name()).append("> without a key or a value");
       return std::nullopt;
     }
     const std::string_view type = node.name();
