@@ -17,10 +17,7 @@
 namespace statstest {
 
 // Every device the host offers: phones and tablets of the four shapes, both ways.
-struct Device {
-  const char* name;
-  int width, height;
-};
+using Device = testsupport::NamedScreenShape;
 inline constexpr Device kDevices[] = {
     {"phone-4x3-portrait", 480, 640},    {"phone-4x3-landscape", 640, 480},    {"tablet-4x3-portrait", 768, 1024},
     {"tablet-4x3-landscape", 1024, 768}, {"phone-3x2-portrait", 640, 960},     {"phone-3x2-landscape", 960, 640},

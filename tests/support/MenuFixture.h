@@ -19,7 +19,7 @@ namespace testsupport {
 inline constexpr engine::Size kEveryScreenShape[] = {{1024, 768}, {768, 1024}, {960, 640},  {640, 960},
                                                      {960, 540},  {540, 960},  {1080, 540}, {540, 1080}};
 
-// The same shapes by name for kept pictures, 16:9 at full HD.
+// A screen shape by name (for kept pictures); below, the four at full HD for 16:9.
 struct NamedScreenShape {
   const char* name;
   int width, height;
