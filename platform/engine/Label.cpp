@@ -95,7 +95,10 @@ bool Label::setTTFConfig(const TTFConfig& config) {
         config.fontFilePath.c_str());
     return false;
   }
-  const std::string fullPath = resolveFont(config.fontFilePath);
+  // The same file at another size (a font fitted by trying sizes) is where
+  // it was found: looking it up again costs a stat each time.
+  const bool sameFile = !bitmapFont_ && !fontFullPath_.empty() && config.fontFilePath == config_.fontFilePath;
+  const std::string fullPath = sameFile ? fontFullPath_ : resolveFont(config.fontFilePath);
   if (config == config_ && fullPath == fontFullPath_ && !bitmapFont_) return true;
   if (!fonts->lineHeight(fullPath, config.fontSize)) {
     log("Label: cannot open font %s", config.fontFilePath.c_str());

@@ -24,28 +24,24 @@ struct Sample {
   int fraction = 0;
 };
 
-// Samples for targets first .. first + count - 1 of a stretch of sourceCount
-// pixels to targetCount, placed as SDL places them: pixel centres mapped
-// onto the source in 16.16 fixed point, the ones before the first source
-// centre on the first pixel, those past the last pair on the last pixel.
-std::vector<Sample> samplesOf(int sourceCount, int targetCount, int first, int count) {
+// Where target pixel `target` of a stretch of sourceCount pixels to
+// targetCount samples, placed as SDL places them: pixel centres mapped onto
+// the source in 16.16 fixed point, the ones before the first source centre
+// on the first pixel, those past the last pair on the last pixel.
+Sample sampleAt(int sourceCount, int targetCount, int target) {
   const auto step = static_cast<int64_t>((static_cast<uint32_t>(sourceCount) << 16) / static_cast<uint32_t>(targetCount));
   const int64_t start = ((step * 0x8000 + 0x8000) >> 16) - 0x8000;
+  const int64_t position = start + static_cast<int64_t>(target) * step;
+  if (position < 0) return {0, 0, 0};
+  const auto index = static_cast<int>(static_cast<uint32_t>(position) >> 16);
+  if (index > sourceCount - 2) return {sourceCount - 1, sourceCount - 1, 0};
+  return {index, index + 1, static_cast<int>(static_cast<uint32_t>(position >> (16 - kFractionBits)) & (kOne - 1))};
+}
+
+// Samples for targets first .. first + count - 1.
+std::vector<Sample> samplesOf(int sourceCount, int targetCount, int first, int count) {
   std::vector<Sample> samples(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const int64_t position = start + static_cast<int64_t>(first + i) * step;
-    Sample& sample = samples[static_cast<size_t>(i)];
-    if (position < 0) {
-      sample = {0, 0, 0};
-      continue;
-    }
-    const auto index = static_cast<int>(static_cast<uint32_t>(position) >> 16);
-    if (index > sourceCount - 2) {
-      sample = {sourceCount - 1, sourceCount - 1, 0};
-      continue;
-    }
-    sample = {index, index + 1, static_cast<int>(static_cast<uint32_t>(position >> (16 - kFractionBits)) & (kOne - 1))};
-  }
+  for (int i = 0; i < count; ++i) samples[static_cast<size_t>(i)] = sampleAt(sourceCount, targetCount, first + i);
   return samples;
 }
 
@@ -146,6 +142,18 @@ bool stretchLinearPart(const SDL_Surface& source, const SDL_Rect& sourceRect, in
     blendColumns(blended.data(), taps, static_cast<uint8_t*>(target.pixels) + y * target.pitch);
   }
   return true;
+}
+
+SourceRows sourceRowsRead(const SDL_Rect& sourceRect, int height, const SDL_Rect& part) {
+  const SourceRows all{sourceRect.y, sourceRect.y + sourceRect.h};
+  if (sourceRect.h < 2 || height <= 0 || height > 0xFFFF || sourceRect.h > 0xFFFF || part.h <= 0 || part.y < 0 ||
+      part.y + part.h > height) {
+    return all;
+  }
+  // Samples only move down the source as the target's rows do.
+  const Sample first = sampleAt(sourceRect.h, height, part.y);
+  const Sample last = sampleAt(sourceRect.h, height, part.y + part.h - 1);
+  return {sourceRect.y + first.first, sourceRect.y + last.second + 1};
 }
 
 }  // namespace sdl

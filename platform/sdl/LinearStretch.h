@@ -15,4 +15,13 @@ namespace sdl {
 bool stretchLinearPart(const SDL_Surface& source, const SDL_Rect& sourceRect, int width, int height,
                        const SDL_Rect& part, SDL_Surface& target);
 
+// The rows of the source (first, one past the last) that the rows part.y to
+// part.y + part.h - 1 of sourceRect stretched to height read. An empty or
+// ill-formed part reads all of sourceRect's rows.
+struct SourceRows {
+  int top = 0;
+  int bottom = 0;
+};
+SourceRows sourceRowsRead(const SDL_Rect& sourceRect, int height, const SDL_Rect& part);
+
 }  // namespace sdl

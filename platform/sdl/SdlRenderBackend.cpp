@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
 #include "platform/engine/Log.h"
+#include "platform/sdl/LinearStretch.h"
 #include "platform/sdl/OpaqueInterior.h"
 #include "platform/sdl/SdlRenderContext.h"
 #include "platform/sdl/Window.h"
@@ -619,8 +620,12 @@ void SdlRenderBackend::restoreWhatIsRead(const SdlTexture& texture, SDL_Texture*
       return;
     }
     if (context_->preparedQuads.contains(*key)) continue;
-    top = std::min(top, key->sourceRect.y - 1);
-    bottom = std::max(bottom, key->sourceRect.y + key->sourceRect.h + 1);
+    // A copy made in part reads only the rows that part samples.
+    const SourceRows rows = SDL_RectEmpty(&key->part)
+                                ? SourceRows{key->sourceRect.y, key->sourceRect.y + key->sourceRect.h}
+                                : sourceRowsRead(key->sourceRect, key->height, key->part);
+    top = std::min(top, rows.top - 1);
+    bottom = std::max(bottom, rows.bottom + 1);
   }
   if (top < bottom) texture.restoreRows(top, bottom);
 }

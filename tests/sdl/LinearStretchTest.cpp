@@ -83,6 +83,63 @@ TEST(LinearStretch, RandomSizesAndPartsAgreeWithSdl) {
   }
 }
 
+// A part stretched from a source whose rows outside those said read are
+// other noise: "" when it has the same pixels.
+std::string partWithOnlyRowsRead(const SDL_Surface& source, const SDL_Rect& sourceRect, int width, int height,
+                                 const SDL_Rect& part) {
+  const sdl::SourceRows rows = sdl::sourceRowsRead(sourceRect, height, part);
+  if (rows.top < sourceRect.y || rows.bottom > sourceRect.y + sourceRect.h || rows.top >= rows.bottom) {
+    return "rows " + std::to_string(rows.top) + ".." + std::to_string(rows.bottom) + " outside the rectangle";
+  }
+  const SurfacePtr other = noise(source.w, source.h, 99);
+  std::memcpy(static_cast<uint8_t*>(other->pixels) + rows.top * other->pitch,
+              static_cast<const uint8_t*>(source.pixels) + rows.top * source.pitch,
+              static_cast<size_t>(rows.bottom - rows.top) * static_cast<size_t>(source.pitch));
+  const SurfacePtr fromAll = surfaceOf(part.w, part.h);
+  const SurfacePtr fromRead = surfaceOf(part.w, part.h);
+  if (!sdl::stretchLinearPart(source, sourceRect, width, height, part, *fromAll) ||
+      !sdl::stretchLinearPart(*other, sourceRect, width, height, part, *fromRead)) {
+    return "refused";
+  }
+  for (int y = 0; y < part.h; ++y) {
+    if (std::memcmp(static_cast<const uint8_t*>(fromAll->pixels) + y * fromAll->pitch,
+                    static_cast<const uint8_t*>(fromRead->pixels) + y * fromRead->pitch,
+                    static_cast<size_t>(part.w) * 4) != 0) {
+      return "row " + std::to_string(y) + " reads outside rows " + std::to_string(rows.top) + ".." +
+             std::to_string(rows.bottom);
+    }
+  }
+  return "";
+}
+
+TEST(LinearStretch, APartReadsOnlyTheSourceRowsSaid) {
+  std::mt19937 random(77);
+  const SurfacePtr source = noise(300, 320, 5);
+  for (int round = 0; round < 150; ++round) {
+    const SDL_Rect rect{static_cast<int>(random() % 20), static_cast<int>(random() % 20),
+                        2 + static_cast<int>(random() % 270), 2 + static_cast<int>(random() % 290)};
+    const int width = 1 + static_cast<int>(random() % 400);
+    const int height = 1 + static_cast<int>(random() % 400);
+    const int x = static_cast<int>(random() % static_cast<unsigned>(width));
+    const int y = static_cast<int>(random() % static_cast<unsigned>(height));
+    const SDL_Rect part{x, y, 1 + static_cast<int>(random() % static_cast<unsigned>(width - x)),
+                        1 + static_cast<int>(random() % static_cast<unsigned>(height - y))};
+    ASSERT_EQ(partWithOnlyRowsRead(*source, rect, width, height, part), "")
+        << rect.w << "x" << rect.h << " to " << width << "x" << height << ", part at " << part.x << "," << part.y
+        << " of " << part.w << "x" << part.h;
+  }
+}
+
+TEST(LinearStretch, ABackdropsMiddleReadsAboutItsShareOfTheRows) {
+  // 2048 rows stretched to 1600, of which the middle 1000 show.
+  const sdl::SourceRows rows = sdl::sourceRowsRead({0, 0, 2048, 2048}, 1600, {0, 300, 1600, 1000});
+  EXPECT_NEAR(rows.top, 384, 2);
+  EXPECT_NEAR(rows.bottom, 384 + 1280, 2);
+  const sdl::SourceRows all = sdl::sourceRowsRead({0, 10, 64, 64}, 80, {0, 0, 0, 0});
+  EXPECT_EQ(all.top, 10) << "an empty part reads them all";
+  EXPECT_EQ(all.bottom, 74);
+}
+
 TEST(LinearStretch, RefusesWhatItCannotMake) {
   const SurfacePtr source = noise(20, 20, 1);
   const SurfacePtr target = surfaceOf(10, 10);
