@@ -65,21 +65,37 @@ TEST(LinearStretch, APartHasThePixelsOfThatPartOfTheWholeStretch) {
   }
 }
 
+// A source rectangle of up to rectW x rectH (near the corner) stretched to
+// up to outSide x outSide, and a part of that.
+struct RandomStretch {
+  SDL_Rect rect;
+  int width, height;
+  SDL_Rect part;
+
+  RandomStretch(std::mt19937& random, int rectW, int rectH, int outSide) {
+    rect = {static_cast<int>(random() % 20), static_cast<int>(random() % 20), 2 + static_cast<int>(random() % rectW),
+            2 + static_cast<int>(random() % rectH)};
+    width = 1 + static_cast<int>(random() % outSide);
+    height = 1 + static_cast<int>(random() % outSide);
+    const int x = static_cast<int>(random() % static_cast<unsigned>(width));
+    const int y = static_cast<int>(random() % static_cast<unsigned>(height));
+    part = {x, y, 1 + static_cast<int>(random() % static_cast<unsigned>(width - x)),
+            1 + static_cast<int>(random() % static_cast<unsigned>(height - y))};
+  }
+
+  [[nodiscard]] std::string name() const {
+    return std::to_string(rect.w) + "x" + std::to_string(rect.h) + " to " + std::to_string(width) + "x" +
+           std::to_string(height) + ", part at " + std::to_string(part.x) + "," + std::to_string(part.y) + " of " +
+           std::to_string(part.w) + "x" + std::to_string(part.h);
+  }
+};
+
 TEST(LinearStretch, RandomSizesAndPartsAgreeWithSdl) {
   std::mt19937 random(2024);
   const SurfacePtr source = noise(330, 310, 3);
   for (int round = 0; round < 150; ++round) {
-    const SDL_Rect rect{static_cast<int>(random() % 20), static_cast<int>(random() % 20),
-                        2 + static_cast<int>(random() % 300), 2 + static_cast<int>(random() % 280)};
-    const int width = 1 + static_cast<int>(random() % 420);
-    const int height = 1 + static_cast<int>(random() % 420);
-    const int x = static_cast<int>(random() % static_cast<unsigned>(width));
-    const int y = static_cast<int>(random() % static_cast<unsigned>(height));
-    const SDL_Rect part{x, y, 1 + static_cast<int>(random() % static_cast<unsigned>(width - x)),
-                        1 + static_cast<int>(random() % static_cast<unsigned>(height - y))};
-    ASSERT_EQ(partAgainstWhole(*source, rect, width, height, part), "")
-        << rect.w << "x" << rect.h << " to " << width << "x" << height << ", part at " << part.x << "," << part.y
-        << " of " << part.w << "x" << part.h;
+    const RandomStretch c(random, 300, 280, 420);
+    ASSERT_EQ(partAgainstWhole(*source, c.rect, c.width, c.height, c.part), "") << c.name();
   }
 }
 
@@ -116,17 +132,8 @@ TEST(LinearStretch, APartReadsOnlyTheSourceRowsSaid) {
   std::mt19937 random(77);
   const SurfacePtr source = noise(300, 320, 5);
   for (int round = 0; round < 150; ++round) {
-    const SDL_Rect rect{static_cast<int>(random() % 20), static_cast<int>(random() % 20),
-                        2 + static_cast<int>(random() % 270), 2 + static_cast<int>(random() % 290)};
-    const int width = 1 + static_cast<int>(random() % 400);
-    const int height = 1 + static_cast<int>(random() % 400);
-    const int x = static_cast<int>(random() % static_cast<unsigned>(width));
-    const int y = static_cast<int>(random() % static_cast<unsigned>(height));
-    const SDL_Rect part{x, y, 1 + static_cast<int>(random() % static_cast<unsigned>(width - x)),
-                        1 + static_cast<int>(random() % static_cast<unsigned>(height - y))};
-    ASSERT_EQ(partWithOnlyRowsRead(*source, rect, width, height, part), "")
-        << rect.w << "x" << rect.h << " to " << width << "x" << height << ", part at " << part.x << "," << part.y
-        << " of " << part.w << "x" << part.h;
+    const RandomStretch c(random, 270, 290, 400);
+    ASSERT_EQ(partWithOnlyRowsRead(*source, c.rect, c.width, c.height, c.part), "") << c.name();
   }
 }
 
