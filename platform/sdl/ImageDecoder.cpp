@@ -1,5 +1,6 @@
 #include "platform/sdl/ImageDecoder.h"
 
+#include "platform/sdl/DeflatePngReader.h"
 #include "platform/sdl/SdlImage.h"
 
 #include <png.h>
@@ -78,87 +79,76 @@ void keepLargeBlocksMapped() {
 
 }  // namespace
 
-ImageDecoder::ImageDecoder(int workers) : workerCount_(std::max(1, workers)) { keepLargeBlocksMapped(); }
+// One decode. Dropped unrun (the decoder went first), its future gives null.
+struct ImageDecoder::Job {
+  std::string path;
+  std::optional<PixelTarget> target;  // none: the result is a surface
+  std::promise<SurfacePtr> surface;
+  std::promise<bool> written;
+  bool answered = false;
 
-ImageDecoder::~ImageDecoder() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-    for (auto& job : jobs_) {
-      if (job.target) {
-        job.written.set_value(false);
-      } else {
-        job.surface.set_value(nullptr);
-      }
+  void run() {
+    if (target) {
+      written.set_value(decodeIntoNow(path, *target));
+    } else {
+      surface.set_value(decodeNow(path));
     }
-    jobs_.clear();
+    answered = true;
+    // SDL frees a thread's error text itself only on threads it started.
+    SDL_TLSCleanup();
   }
-  wake_.notify_all();
-  for (auto& worker : workers_) worker.join();
-}
+  ~Job() {
+    if (answered) return;
+    if (target) {
+      written.set_value(false);
+    } else {
+      surface.set_value(nullptr);
+    }
+  }
+};
 
-int ImageDecoder::defaultWorkerCount() {
-  // One for each of the handful of sheets a scene asks for at once.
-  const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores, 1u, 6u));
-}
+ImageDecoder::ImageDecoder(engine::WorkerPool& pool) : jobs_(pool) { keepLargeBlocksMapped(); }
+
+ImageDecoder::~ImageDecoder() { jobs_.cancel(); }
 
 std::future<SurfacePtr> ImageDecoder::decode(const std::string& path) {
-  Job job{path, std::nullopt, {}, {}};
-  std::future<SurfacePtr> result = job.surface.get_future();
-  enqueue(std::move(job));
+  auto job = std::make_shared<Job>();
+  job->path = path;
+  std::future<SurfacePtr> result = job->surface.get_future();
+  submit(std::move(job));
   return result;
 }
 
 std::future<bool> ImageDecoder::decodeInto(const std::string& path, PixelTarget target) {
-  Job job{path, target, {}, {}};
-  std::future<bool> result = job.written.get_future();
-  enqueue(std::move(job));
+  auto job = std::make_shared<Job>();
+  job->path = path;
+  job->target = target;
+  std::future<bool> result = job->written.get_future();
+  submit(std::move(job));
   return result;
 }
 
-void ImageDecoder::enqueue(Job job) {
-  {
-    const std::lock_guard lock(mutex_);
-    if (workers_.empty()) startWorkers();
-    jobs_.push_back(std::move(job));
-  }
-  wake_.notify_one();
+void ImageDecoder::submit(std::shared_ptr<Job> job) {
+  unfinished_.fetch_add(1);
+  jobs_.submit([this, job = std::move(job)] {
+    job->run();
+    finished();
+  });
 }
 
-void ImageDecoder::startWorkers() {
-  for (int i = 0; i < workerCount_; ++i) workers_.emplace_back([this] { work(); });
-}
-
-void ImageDecoder::work() {
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) break;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-      ++decoding_;
-    }
-    if (job.target) {
-      job.written.set_value(decodeIntoNow(job.path, *job.target));
-    } else {
-      job.surface.set_value(decodeNow(job.path));
-    }
-    bool lastOfTheQueue = false;
-    {
-      const std::lock_guard lock(mutex_);
-      lastOfTheQueue = --decoding_ == 0 && jobs_.empty();
-    }
-    if (lastOfTheQueue) giveBackFreedMemory();
-  }
-  // SDL frees a thread's error text itself only on threads it started.
-  SDL_TLSCleanup();
+void ImageDecoder::finished() {
+  if (unfinished_.fetch_sub(1) == 1) giveBackFreedMemory();
 }
 
 SurfacePtr ImageDecoder::decodeNow(const std::string& path) {
   if (path.empty()) return nullptr;
+  if (const auto size = pngSize(path)) {
+    SurfacePtr argb(SDL_CreateRGBSurfaceWithFormat(0, size->width, size->height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!argb) return nullptr;
+    const PngRead read = DeflatePngReader::readInto(path, {argb->pixels, argb->pitch, argb->w, argb->h});
+    if (read == PngRead::Written) return argb;
+    if (read == PngRead::Failed) return nullptr;
+  }
   SurfacePtr loaded = loadPngSurface(path);
   if (!loaded) return nullptr;
   if (loaded->format->format == SDL_PIXELFORMAT_ARGB8888) return loaded;
@@ -168,6 +158,9 @@ SurfacePtr ImageDecoder::decodeNow(const std::string& path) {
 
 bool ImageDecoder::decodeIntoNow(const std::string& path, const PixelTarget& target) {
   if (path.empty() || target.pixels == nullptr || target.pitch < target.width * 4) return false;
+  if (const PngRead png = DeflatePngReader::readInto(path, target); png != PngRead::NotTaken) {
+    return png == PngRead::Written;
+  }
   if (const PngDecode png = decodePngInto(path, target); png != PngDecode::NotTaken) {
     return png == PngDecode::Written;
   }

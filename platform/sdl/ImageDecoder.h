@@ -1,20 +1,19 @@
-// Decodes image files to ARGB8888 (the one format our textures use) on a few
-// worker threads, so sheets inflate side by side while the main thread goes
-// on building the scene. A texture waits for its pixels only when it is
-// first drawn. 8-bit PNGs go through libpng straight into their target; the
-// PNG header gives the size without decoding.
+// Decodes image files to ARGB8888 (the one format our textures use) on the
+// engine's worker pool, so sheets inflate side by side while the main thread
+// goes on building the scene. A texture waits for its pixels only when it is
+// first drawn. Plain 8-bit PNGs go through DeflatePngReader (others through
+// libpng) straight into their target; the PNG header gives the size without
+// decoding.
 #pragma once
 
+#include "platform/engine/WorkerPool.h"
 #include "platform/sdl/SdlHandles.h"
 
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <future>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace sdl {
 
@@ -33,8 +32,7 @@ struct PixelTarget {
 
 class ImageDecoder {
  public:
-  // workers: threads started on the first decode (at least one).
-  explicit ImageDecoder(int workers = defaultWorkerCount());
+  explicit ImageDecoder(engine::WorkerPool& pool = engine::WorkerPool::shared());
   // Waits for the decodes running; queued ones are dropped (their futures
   // then give null).
   ~ImageDecoder();
@@ -56,27 +54,15 @@ class ImageDecoder {
   // Width and height from a PNG file's header; nullopt when the file is
   // missing, not a PNG or gives a size no texture can have.
   [[nodiscard]] static std::optional<ImageSize> pngSize(const std::string& path);
-  [[nodiscard]] static int defaultWorkerCount();
 
  private:
-  struct Job {
-    std::string path;
-    std::optional<PixelTarget> target;  // none: the result is a surface
-    std::promise<SurfacePtr> surface;
-    std::promise<bool> written;
-  };
+  struct Job;
 
-  void enqueue(Job job);
-  void startWorkers();
-  void work();
+  void submit(std::shared_ptr<Job> job);
+  void finished();
 
-  int workerCount_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job> jobs_;
-  bool stopping_ = false;
-  int decoding_ = 0;  // jobs taken by a worker and not finished
-  std::vector<std::thread> workers_;
+  std::atomic<int> unfinished_{0};  // jobs submitted and not yet done
+  engine::JobGroup jobs_;  // last: taken down first
 };
 
 }  // namespace sdl

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <latch>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #if defined(__unix__)
 #include <unistd.h>
@@ -27,20 +31,22 @@ std::size_t pageSize() {
 #endif
 }
 
+// One slice of a block for a worker. Counted down whether it ran or was
+// dropped unrun (faulting is only a head start: the caller's writes fault
+// whatever is left).
+struct Slice {
+  unsigned char* begin = nullptr;
+  std::size_t bytes = 0;
+  std::latch* done = nullptr;
+  Slice(unsigned char* b, std::size_t n, std::latch* d) : begin(b), bytes(n), done(d) {}
+  Slice(const Slice&) = delete;
+  Slice& operator=(const Slice&) = delete;
+  ~Slice() { done->count_down(); }
+};
+
 }  // namespace
 
-PageFaultPool::PageFaultPool(int helpers) {
-  for (int i = 0; i < helpers; ++i) helpers_.emplace_back([this] { work(); });
-}
-
-PageFaultPool::~PageFaultPool() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  for (auto& helper : helpers_) helper.join();
-}
+PageFaultPool::PageFaultPool(int helpers, engine::WorkerPool& pool) : helpers_(std::max(0, helpers)), slices_(pool, true) {}
 
 int PageFaultPool::defaultHelperCount() {
   const unsigned cores = std::thread::hardware_concurrency();
@@ -51,69 +57,35 @@ void PageFaultPool::fault(void* block, std::size_t bytes) {
   if (block == nullptr || bytes == 0) return;
   const std::size_t page = pageSize();
   const std::size_t parts =
-      std::min<std::size_t>(helpers_.size() + 1, std::max<std::size_t>(1, bytes / kSmallestSlice));
+      std::min<std::size_t>(static_cast<std::size_t>(helpers_) + 1, std::max<std::size_t>(1, bytes / kSmallestSlice));
   const std::size_t sliceBytes = (bytes / parts + page - 1) / page * page;
   auto* begin = static_cast<unsigned char*>(block);
   if (parts == 1 || sliceBytes >= bytes) {
-    run({begin, bytes, nullptr});
+    faultPages(begin, bytes);
     return;
   }
-  // The caller's slice is the first; the others go to the helpers.
-  std::vector<Slice> others;
+  // The caller's slice is the first; the others go to the workers.
+  const std::size_t others = (bytes - 1) / sliceBytes;
+  std::latch done(static_cast<std::ptrdiff_t>(others));
   for (std::size_t offset = sliceBytes; offset < bytes; offset += sliceBytes) {
-    others.push_back({begin + offset, std::min(sliceBytes, bytes - offset), nullptr});
+    auto slice = std::make_shared<Slice>(begin + offset, std::min(sliceBytes, bytes - offset), &done);
+    slices_.submit([slice] { faultPages(slice->begin, slice->bytes); });
   }
-  std::latch done(static_cast<std::ptrdiff_t>(others.size()));
-  {
-    const std::lock_guard lock(mutex_);
-    for (Slice& slice : others) {
-      slice.done = &done;
-      slices_.push_back(slice);
-    }
-  }
-  wake_.notify_all();
-  run({begin, sliceBytes, nullptr});
-  // Busy helpers (another block, or none left at exit): the caller lends a hand.
-  while (!done.try_wait() && runQueuedSlice()) {
+  faultPages(begin, sliceBytes);
+  // Busy workers (another block, a decode): the caller lends a hand.
+  while (!done.try_wait() && slices_.runOneQueued()) {
   }
   done.wait();
 }
 
-void PageFaultPool::run(const Slice& slice) {
+void PageFaultPool::faultPages(unsigned char* begin, std::size_t bytes) {
   const std::size_t page = pageSize();
-  auto* first = static_cast<volatile unsigned char*>(slice.begin);
+  auto* first = reinterpret_cast<volatile unsigned char*>(begin);
   first[0] = 0;
-  const auto start = reinterpret_cast<std::uintptr_t>(slice.begin);
-  const std::uintptr_t end = start + slice.bytes;
+  const auto start = reinterpret_cast<std::uintptr_t>(begin);
+  const std::uintptr_t end = start + bytes;
   for (std::uintptr_t at = (start / page + 1) * page; at < end; at += page) {
     *reinterpret_cast<volatile unsigned char*>(at) = 0;
-  }
-  if (slice.done != nullptr) slice.done->count_down();
-}
-
-bool PageFaultPool::runQueuedSlice() {
-  Slice slice;
-  {
-    const std::lock_guard lock(mutex_);
-    if (slices_.empty()) return false;
-    slice = slices_.front();
-    slices_.pop_front();
-  }
-  run(slice);
-  return true;
-}
-
-void PageFaultPool::work() {
-  for (;;) {
-    Slice slice;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !slices_.empty(); });
-      if (slices_.empty()) break;  // stopping, and nothing left to do
-      slice = slices_.front();
-      slices_.pop_front();
-    }
-    run(slice);
   }
 }
 

@@ -6,22 +6,17 @@
 // its own block too and returns once every page of it is in.
 #pragma once
 
-#include <condition_variable>
+#include "platform/engine/WorkerPool.h"
+
 #include <cstddef>
-#include <deque>
-#include <latch>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace sdl {
 
 class PageFaultPool {
  public:
-  // helpers: threads beside the caller (0: the caller faults alone).
-  explicit PageFaultPool(int helpers = defaultHelperCount());
-  // Lets the helpers finish what is queued, then joins them.
-  ~PageFaultPool();
+  // helpers: slices of a block handed to the pool's workers beside the
+  // caller's own (0: the caller faults alone).
+  explicit PageFaultPool(int helpers = defaultHelperCount(), engine::WorkerPool& pool = engine::WorkerPool::shared());
   PageFaultPool(const PageFaultPool&) = delete;
   PageFaultPool& operator=(const PageFaultPool&) = delete;
 
@@ -29,32 +24,22 @@ class PageFaultPool {
   // whose contents do not matter yet, such as a block just allocated.
   void fault(void* block, std::size_t bytes);
 
-  [[nodiscard]] int helperCount() const { return static_cast<int>(helpers_.size()); }
+  [[nodiscard]] int helperCount() const { return helpers_; }
   [[nodiscard]] static int defaultHelperCount();
 
  private:
-  struct Slice {
-    unsigned char* begin = nullptr;
-    std::size_t bytes = 0;
-    std::latch* done = nullptr;
-  };
+  static void faultPages(unsigned char* begin, std::size_t bytes);
 
-  void work();
-  // One queued slice done here; false when none was queued.
-  bool runQueuedSlice();
-  static void run(const Slice& slice);
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Slice> slices_;
-  bool stopping_ = false;
-  std::vector<std::thread> helpers_;
+  int helpers_;
+  engine::JobGroup slices_;
 };
 
 // From now on SDL's allocations of a megabyte or more (texture pixels) are
 // faulted in by a shared pool before SDL writes them. The other SDL memory
 // functions stay as they were, so blocks from before are freed as ever.
-// Calling it again does nothing.
+// Calling it again does nothing. NOTE: the hook stays for the process's
+// life (SDL's audio thread may allocate at any time); the pool's workers end
+// by themselves once start-up is over.
 void faultLargeSdlBlocksInParallel();
 
 }  // namespace sdl

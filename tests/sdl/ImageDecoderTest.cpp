@@ -3,6 +3,7 @@
 // decoding to nothing.
 #include "platform/sdl/ImageDecoder.h"
 
+#include "platform/engine/WorkerPool.h"
 #include "platform/sdl/SdlRuntime.h"
 #include "tests/support/TempDir.h"
 
@@ -101,7 +102,8 @@ TEST_F(ImageDecoderTest, WorkersGiveTheSameArgbPixelsAsTheFileHolds) {
   std::vector<std::vector<uint32_t>> expected;
   for (const auto& file : files) expected.push_back(writePng(file.name, file.format, file.width, file.height));
 
-  ImageDecoder decoder(3);
+  engine::WorkerPool pool(3);
+  ImageDecoder decoder(pool);
   // Every file twice over, more jobs than workers.
   std::vector<std::future<SurfacePtr>> decoding;
   for (int round = 0; round < 2; ++round) {
@@ -132,7 +134,8 @@ TEST_F(ImageDecoderTest, DecodingIntoMemoryWritesTheRowsAtItsPitch) {
   constexpr int kHeight = 9;
   constexpr int kPitchWords = kWidth + 3;  // rows padded, as a texture's may be
   constexpr uint32_t kUntouched = 0xdeadbeef;
-  ImageDecoder decoder(2);
+  engine::WorkerPool pool(2);
+  ImageDecoder decoder(pool);
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
     const std::vector<uint32_t> expected = writePng(file.name, file.format, kWidth, kHeight);
@@ -204,7 +207,8 @@ TEST_F(ImageDecoderTest, AFileThatCannotBeDecodedGivesNullOnEveryThread) {
   ASSERT_NE(bitmap, nullptr);
   ASSERT_EQ(SDL_SaveBMP(bitmap.get(), dir_.file("bitmap.png").c_str()), 0);
 
-  ImageDecoder decoder(2);
+  engine::WorkerPool pool(2);
+  ImageDecoder decoder(pool);
   for (const char* name : {"cut.png", "scrambled.png", "text.png", "xcf.png", "bitmap.png", "missing.png"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(decoder.decode(dir_.file(name)).get(), nullptr);
@@ -217,7 +221,8 @@ TEST_F(ImageDecoderTest, StoppingAnswersEveryQueuedDecode) {
   writePng("one.png", SDL_PIXELFORMAT_RGBA32, 200, 200);
   std::vector<std::future<SurfacePtr>> decoding;
   {
-    ImageDecoder decoder(1);
+    engine::WorkerPool pool(1);
+    ImageDecoder decoder(pool);
     for (int i = 0; i < 20; ++i) decoding.push_back(decoder.decode(dir_.file("one.png")));
   }
   // Each one either decoded before the stop or was dropped with null; none is left waiting.

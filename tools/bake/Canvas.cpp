@@ -1,5 +1,7 @@
 #include "tools/bake/Canvas.h"
 
+#include "tools/bake/PngFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -37,8 +39,7 @@ Image::~Image() {
 }
 
 bool Image::writePng(const std::string& path) const {
-  cairo_surface_flush(surface_);
-  return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  return writeSurfacePng(surface_, path);
 }
 
 std::optional<Image> Image::readPng(const std::string& path) {

@@ -1,0 +1,28 @@
+// Reads the plain PNGs our sheets are (8-bit RGB or RGBA, not interlaced, no
+// colour-space chunks) straight into ARGB8888 rows. libdeflate inflates the
+// whole image stream at once, several times faster than zlib's streaming
+// inflate under libpng; the rows are then unfiltered in place and converted
+// into the target. Every other PNG is left to libpng (NotTaken).
+#pragma once
+
+#include "platform/sdl/ImageDecoder.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+namespace sdl {
+
+enum class PngRead {
+  Written,   // the target holds the image
+  NotTaken,  // not such a PNG (or not a PNG): another reader may try
+  Failed,    // such a PNG, but damaged or of another size than the target
+};
+
+class DeflatePngReader {
+ public:
+  [[nodiscard]] static PngRead readInto(const std::string& path, const PixelTarget& target);
+  [[nodiscard]] static PngRead readInto(std::span<const unsigned char> file, const PixelTarget& target);
+};
+
+}  // namespace sdl
