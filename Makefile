@@ -1,8 +1,9 @@
 # Set-up, build and test. `make test` and `make play` install what is missing
 # (Debian packages listed in tools/debian-packages.txt) before building.
 PYRAMID_SANITIZE ?= OFF
-# The sanitized build keeps a folder of its own, so switching rebuilds neither.
-BUILD ?= $(if $(filter ON,$(PYRAMID_SANITIZE)),build-san,build)
+# The sanitized builds keep folders of their own, so switching rebuilds none
+# (PYRAMID_SANITIZE=thread: ThreadSanitizer).
+BUILD ?= $(if $(filter ON,$(PYRAMID_SANITIZE)),build-san,$(if $(filter thread,$(PYRAMID_SANITIZE)),build-tsan,build))
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 PACKAGES := $(shell grep -v '^\#' tools/debian-packages.txt | grep -v '^$$')
