@@ -102,10 +102,6 @@ std::size_t Renderer::updateBackdrop(const std::optional<std::vector<PixelRect>>
   const std::size_t head = commonHead(previous_, frame_);
   const bool steady = head == lastHead_;
   lastHead_ = head;
-  if (backdropCommands_ > 0 && head >= backdropCommands_) return backdropCommands_;
-  dropBackdrop();
-  // Drawn anew where it pays: the same first commands two frames running,
-  // something after them changing, and much of the frame redrawn.
   double redrawn = 1.0;
   if (damage) {
     long long area = 0;
@@ -113,9 +109,20 @@ std::size_t Renderer::updateBackdrop(const std::optional<std::vector<PixelRect>>
     redrawn = static_cast<double>(area) /
               std::max(1.0, static_cast<double>(frame_.size.width) * static_cast<double>(frame_.size.height));
   }
-  if (!steady || head < kLeastBackdropCommands || head >= frame_.commands.size() || redrawn < kLeastBackdropShare) {
-    return 0;
+  // Drawn anew where it pays: the same first commands two frames running,
+  // something after them changing, and much of the frame redrawn.
+  const bool worthDrawing = steady && head >= kLeastBackdropCommands && head < frame_.commands.size() &&
+                            redrawn >= kLeastBackdropShare;
+  // Kept while the frame starts with what it holds, unless those first
+  // commands have grown by enough to be worth drawing it anew.
+  const bool outgrown = worthDrawing && head >= backdropCommands_ + kLeastBackdropCommands;
+  if (backdropCommands_ > 0 && head >= backdropCommands_ && !outgrown) return backdropCommands_;
+  if (outgrown) {
+    backdropCommands_ = 0;  // drawn anew on the backend's texture of it
+  } else {
+    dropBackdrop();
   }
+  if (!worthDrawing) return 0;
   if (!backend_->beginBackdrop(frame_.clearColor)) return 0;
   drawCommands(std::nullopt, 0, head);
   backend_->endBackdrop();
