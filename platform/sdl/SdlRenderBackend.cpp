@@ -64,6 +64,11 @@ struct SdlRenderBackend::AxisAlignedQuad {
   SDL_Color color;
 };
 
+struct SdlRenderBackend::KnownQuad {
+  AxisAlignedQuad quad;
+  PreparedQuadCache::Key key;
+};
+
 namespace {
 
 using AxisAlignedQuad = SdlRenderBackend::AxisAlignedQuad;
@@ -509,8 +514,17 @@ void SdlRenderBackend::drawTexturedTriangles(SDL_Texture* texture, engine::Blend
     }
     runStart = end;
   };
+  // Every pair a quad whose key restoreWhatIsRead found: taken from there.
+  const bool keysKnown = !knownQuads_.empty() && knownQuads_.size() * 6 == all.size();
   size_t first = 0;
   while (first + 3 <= all.size()) {
+    if (keysKnown) {
+      const KnownQuad& known = knownQuads_[first / 6];
+      drawRunUpTo(first);
+      if (drawPreparedQuad(known.key, known.quad, blend)) runStart = first + 6;
+      first += 6;
+      continue;
+    }
     const std::optional<AxisAlignedQuad> quad =
         first + 6 <= all.size() ? axisAlignedQuad(all.subspan(first, 6)) : std::nullopt;
     if (!quad) {
@@ -526,7 +540,8 @@ void SdlRenderBackend::drawTexturedTriangles(SDL_Texture* texture, engine::Blend
       continue;
     }
     drawRunUpTo(first);
-    if (drawPreparedQuad(texture, *quad, blend)) runStart = first + 6;
+    const std::optional<PreparedQuadCache::Key> key = preparedQuadKey(texture, *quad);
+    if (key && drawPreparedQuad(*key, *quad, blend)) runStart = first + 6;
     first += 6;
   }
   drawRunUpTo(all.size());
@@ -568,14 +583,12 @@ SDL_Rect SdlRenderBackend::partShown(const SDL_Rect& source, const SDL_Rect& tar
   return {shown.x - target.x, shown.y - target.y, shown.w, shown.h};
 }
 
-bool SdlRenderBackend::drawPreparedQuad(SDL_Texture* texture, const AxisAlignedQuad& quad,
+bool SdlRenderBackend::drawPreparedQuad(const PreparedQuadCache::Key& key, const AxisAlignedQuad& quad,
                                         engine::BlendMode blend) {
-  const std::optional<PreparedQuadCache::Key> key = preparedQuadKey(texture, quad);
-  if (!key) return false;
   const SDL_Rect whole = quadTarget(quad);
-  const SDL_Rect made = key->madePart();
+  const SDL_Rect made = key.madePart();
   const SDL_Rect target{whole.x + made.x, whole.y + made.y, made.w, made.h};
-  const std::optional<PreparedQuadCache::Prepared> prepared = context_->preparedQuads.find(sdlRenderer(), *key);
+  const std::optional<PreparedQuadCache::Prepared> prepared = context_->preparedQuads.find(sdlRenderer(), key);
   if (!prepared) return false;
   const bool replaces = blend == engine::BlendMode::Alpha && prepared->opaque;
   if (blend == engine::BlendMode::Alpha && !replaces && !SDL_RectEmpty(&prepared->interior)) {
@@ -602,7 +615,8 @@ bool SdlRenderBackend::copyAroundInterior(SDL_Texture* texture, const SDL_Rect& 
   return copy(interior) && copied;
 }
 
-void SdlRenderBackend::restoreWhatIsRead(const SdlTexture& texture, SDL_Texture* sdlTexture) const {
+void SdlRenderBackend::restoreWhatIsRead(const SdlTexture& texture, SDL_Texture* sdlTexture) {
+  knownQuads_.clear();
   if (!software_ || context_->preparedQuads.budget() == 0 || vertexBuffer_.size() % 6 != 0) {
     texture.restorePixels();
     return;
@@ -616,9 +630,11 @@ void SdlRenderBackend::restoreWhatIsRead(const SdlTexture& texture, SDL_Texture*
     const std::optional<AxisAlignedQuad> quad = axisAlignedQuad(all.subspan(first, 6));
     const std::optional<PreparedQuadCache::Key> key = quad ? preparedQuadKey(sdlTexture, *quad) : std::nullopt;
     if (!key) {
+      knownQuads_.clear();
       texture.restorePixels();
       return;
     }
+    knownQuads_.push_back({*quad, *key});
     if (context_->preparedQuads.contains(*key)) continue;
     // A copy made in part reads only the rows that part samples.
     const SourceRows rows = SDL_RectEmpty(&key->part)
@@ -863,6 +879,7 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
   SDL_SetRenderDrawBlendMode(renderer, mode);
   // A bad index spoils the whole call, as it would in SDL.
   if (!flattenVertices(vertices, indices) || vertexBuffer_.empty()) return;
+  knownQuads_.clear();
   if (own != nullptr && own->isTrimmed()) restoreWhatIsRead(*own, sdlTexture);
   if (software_ && sdlTexture != nullptr && context_->preparedQuads.budget() > 0) {
     drawTexturedTriangles(sdlTexture, blend);

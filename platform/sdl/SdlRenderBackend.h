@@ -140,14 +140,15 @@ class SdlRenderBackend final : public engine::RenderBackend {
                                                                       const AxisAlignedQuad& quad) const;
   // The part of a quad's copy to make, in its own pixels (empty: all of it).
   [[nodiscard]] SDL_Rect partShown(const SDL_Rect& source, const SDL_Rect& target) const;
-  // A trimmed texture's pixels back where the flattened vertices read them.
-  void restoreWhatIsRead(const SdlTexture& texture, SDL_Texture* sdlTexture) const;
+  // A trimmed texture's pixels back where the flattened vertices read them;
+  // when every pair is a quad drawn prepared, their keys kept in knownQuads_.
+  void restoreWhatIsRead(const SdlTexture& texture, SDL_Texture* sdlTexture);
   // An unscaled copy of source onto target: interior (in source's pixels,
   // all opaque) without blending, the rest blended.
   bool copyAroundInterior(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target,
                           const SDL_Rect& interior);
   // False when the quad cannot be drawn prepared (draw it as triangles then).
-  bool drawPreparedQuad(SDL_Texture* texture, const AxisAlignedQuad& quad, engine::BlendMode blend);
+  bool drawPreparedQuad(const PreparedQuadCache::Key& key, const AxisAlignedQuad& quad, engine::BlendMode blend);
   // Fills the quad into the scratch texture and copies that onto the target;
   // false when it cannot be drawn so (draw it as triangles then).
   bool fillProjectedQuad(SDL_Texture* texture, const std::array<ProjectedQuadFiller::Corner, 4>& corners,
@@ -177,6 +178,10 @@ class SdlRenderBackend final : public engine::RenderBackend {
   SDL_Point lastFrameSize_{0, 0};  // of the last frame begun (prepared quads of old sizes go)
   engine::Image capturedFrame_;  // windows without render targets: copy taken at endFrame
   std::vector<SDL_Vertex> vertexBuffer_;
+  // The flattened vertices' quads, one per pair of triangles, with their keys
+  // (empty unless every pair is one).
+  struct KnownQuad;
+  std::vector<KnownQuad> knownQuads_;
   bool software_ = false;
   bool inFrame_ = false;
   bool clippedOut_ = false;  // an empty clip rectangle: nothing may be drawn
