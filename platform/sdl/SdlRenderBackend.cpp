@@ -434,6 +434,7 @@ void SdlRenderBackend::startFrame() {
   }
   SDL_Point size{0, 0};
   SDL_GetRendererOutputSize(renderer, &size.x, &size.y);
+  drawingSize_ = size;
   if (size.x != lastFrameSize_.x || size.y != lastFrameSize_.y) {
     if (lastFrameSize_.x > 0) context_->preparedQuads.frameSizeChanged();
     lastFrameSize_ = size;
@@ -572,8 +573,7 @@ SDL_Rect SdlRenderBackend::partShown(const SDL_Rect& source, const SDL_Rect& tar
   // Only an image hanging over both edges of the frame (a backdrop larger
   // than the window, which stays put) is made in part: a smaller one moving
   // across an edge keeps one copy for all its places.
-  SDL_Point frame{0, 0};
-  SDL_GetRendererOutputSize(sdlRenderer(), &frame.x, &frame.y);
+  const SDL_Point frame = drawingSize_;
   const bool acrossWidth = target.x < 0 && target.x + target.w > frame.x;
   const bool acrossHeight = target.y < 0 && target.y + target.h > frame.y;
   if (!(acrossWidth || acrossHeight) || source.w < 2 || source.h < 2) return {};
@@ -915,6 +915,7 @@ bool SdlRenderBackend::beginBackdrop(engine::Color4B clearColor) {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer, &width, &height);
+  drawingSize_ = {width, height};
   int backdropWidth = 0;
   int backdropHeight = 0;
   if (backdrop_ && (SDL_QueryTexture(backdrop_.get(), nullptr, nullptr, &backdropWidth, &backdropHeight) != 0 ||

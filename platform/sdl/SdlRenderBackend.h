@@ -176,6 +176,7 @@ class SdlRenderBackend final : public engine::RenderBackend {
   int frameWidth_ = 0;  // of the frame texture, or the window's surface at the last frame
   int frameHeight_ = 0;
   SDL_Point lastFrameSize_{0, 0};  // of the last frame begun (prepared quads of old sizes go)
+  SDL_Point drawingSize_{0, 0};    // of what is drawn now: the frame or the backdrop begun last
   engine::Image capturedFrame_;  // windows without render targets: copy taken at endFrame
   std::vector<SDL_Vertex> vertexBuffer_;
   // The flattened vertices' quads, one per pair of triangles, with their keys
