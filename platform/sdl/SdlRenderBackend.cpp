@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/sdl/LinearStretch.h"
 #include "platform/sdl/OpaqueInterior.h"
+#include "platform/sdl/PixelBlends.h"
 #include "platform/sdl/SdlRenderContext.h"
 #include "platform/sdl/Window.h"
 
@@ -591,11 +592,98 @@ bool SdlRenderBackend::drawPreparedQuad(const PreparedQuadCache::Key& key, const
   const std::optional<PreparedQuadCache::Prepared> prepared = context_->preparedQuads.find(sdlRenderer(), key);
   if (!prepared) return false;
   const bool replaces = blend == engine::BlendMode::Alpha && prepared->opaque;
+  if (blend != engine::BlendMode::Additive) {
+    const bool blends = blend == engine::BlendMode::Alpha && !replaces;
+    if (copyTextureOntoFrame(prepared->texture, target, blends ? prepared->interior : SDL_Rect{},
+                             blends ? Copy::Blend : Copy::Replace)) {
+      return true;
+    }
+  }
   if (blend == engine::BlendMode::Alpha && !replaces && !SDL_RectEmpty(&prepared->interior)) {
     return copyAroundInterior(prepared->texture, {0, 0, target.w, target.h}, target, prepared->interior);
   }
   SDL_SetTextureBlendMode(prepared->texture, replaces ? SDL_BLENDMODE_NONE : sdlBlendMode(blend));
   return SDL_RenderCopy(sdlRenderer(), prepared->texture, nullptr, &target) == 0;
+}
+
+std::optional<SdlRenderBackend::FramePixels> SdlRenderBackend::framePixels() {
+  if (!software_ || !ownFills_ || !frameBlends_) return std::nullopt;
+  SDL_Renderer* renderer = sdlRenderer();
+  if (SDL_GetRenderTarget(renderer) != nullptr) return std::nullopt;
+  SDL_Surface* surface = context_->shmFrame ? context_->shmFrame->surface() : context_->surface.get();
+  if (surface == nullptr || SDL_MUSTLOCK(surface) || surface->pixels == nullptr || surface->pitch % 4 != 0) {
+    return std::nullopt;
+  }
+  const Uint32 format = surface->format->format;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return std::nullopt;
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer, &viewport);
+  float scaleX = 0.0f;
+  float scaleY = 0.0f;
+  SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+  if (viewport.x != 0 || viewport.y != 0 || viewport.w != surface->w || viewport.h != surface->h || scaleX != 1.0f ||
+      scaleY != 1.0f) {
+    return std::nullopt;
+  }
+  // Whatever SDL still holds queued lands first.
+  SDL_RenderFlush(renderer);
+  return FramePixels{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4,
+                     format == SDL_PIXELFORMAT_ARGB8888 ? 0xff000000u : 0u, drawableArea()};
+}
+
+void SdlRenderBackend::copyOntoFrame(const FramePixels& frame, const uint32_t* pixels, int pitch, SDL_Point to,
+                                     int width, int height, const SDL_Rect& interior, Copy copy) {
+  // Clipped as SDL clips a blit: to what may be drawn now.
+  const int left = std::max(to.x, frame.area.left);
+  const int top = std::max(to.y, frame.area.top);
+  const int right = std::min(to.x + width, frame.area.right);
+  const int bottom = std::min(to.y + height, frame.area.bottom);
+  const bool hasInterior = copy == Copy::Blend && !SDL_RectEmpty(&interior);
+  const int innerLeft = to.x + interior.x;
+  const int innerRight = innerLeft + interior.w;
+  for (int y = top; y < bottom; ++y) {
+    uint32_t* row = frame.data + static_cast<std::ptrdiff_t>(y) * frame.pitch;
+    const uint32_t* from = pixels + static_cast<std::ptrdiff_t>(y - to.y) * pitch;
+    const auto run = [&](int first, int last, Copy how) {
+      first = std::max(first, left);
+      last = std::min(last, right);
+      if (last <= first) return;
+      if (how == Copy::Replace) {
+        copyPixelRow(row + first, from + (first - to.x), last - first, frame.alphaMask);
+      } else {
+        blendPixelRow(row + first, from + (first - to.x), last - first, RowFill::Fastest);
+      }
+    };
+    const bool inInterior = hasInterior && y - to.y >= interior.y && y - to.y < interior.y + interior.h;
+    if (!inInterior) {
+      run(left, right, copy);
+      continue;
+    }
+    run(left, innerLeft, Copy::Blend);
+    run(innerLeft, innerRight, Copy::Replace);
+    run(innerRight, right, Copy::Blend);
+  }
+}
+
+bool SdlRenderBackend::copyTextureOntoFrame(SDL_Texture* texture, const SDL_Rect& target, const SDL_Rect& interior,
+                                            Copy copy) {
+  Uint32 format = 0;
+  int access = 0;
+  int width = 0;
+  int height = 0;
+  if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING || width != target.w || height != target.h) {
+    return false;
+  }
+  const std::optional<FramePixels> frame = framePixels();
+  if (!frame) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  copyOntoFrame(*frame, static_cast<const uint32_t*>(pixels), pitch / 4, {target.x, target.y}, width, height, interior,
+                copy);
+  SDL_UnlockTexture(texture);
+  return true;
 }
 
 bool SdlRenderBackend::copyAroundInterior(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target,
@@ -722,6 +810,18 @@ bool SdlRenderBackend::fillOpaqueRect(const SDL_Rect& rect, SDL_Color color) {
 }
 
 bool SdlRenderBackend::fillSeeThroughRect(const SDL_Rect& rect, SDL_Color color) {
+  const uint32_t rgb = uint32_t{color.r} << 16 | uint32_t{color.g} << 8 | color.b;
+  if (const std::optional<FramePixels> frame = framePixels()) {
+    // As SDL blends the band below, row by row.
+    const int left = std::max(rect.x, frame->area.left);
+    const int right = std::min(rect.x + rect.w, frame->area.right);
+    const int bottom = std::min(rect.y + rect.h, frame->area.bottom);
+    for (int y = std::max(rect.y, frame->area.top); y < bottom && left < right; ++y) {
+      blendColorRow(frame->data + static_cast<std::ptrdiff_t>(y) * frame->pitch + left, right - left, rgb, color.a,
+                    frame->alphaMask, RowFill::Fastest);
+    }
+    return true;
+  }
   // SDL blends a fill pixel by pixel; copying an opaque texture of the
   // colour at the colour's alpha takes its fast blitter.
   constexpr int kBandHeight = 64;
@@ -734,7 +834,6 @@ bool SdlRenderBackend::fillSeeThroughRect(const SDL_Rect& rect, SDL_Color color)
     SDL_SetTextureBlendMode(band_.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(band_.get(), SDL_ScaleModeNearest);
   }
-  const uint32_t rgb = uint32_t{color.r} << 16 | uint32_t{color.g} << 8 | color.b;
   if (bandColor_ != rgb) {
     void* pixels = nullptr;
     int pitch = 0;
@@ -850,10 +949,19 @@ bool SdlRenderBackend::fillProjectedQuad(SDL_Texture* texture, const std::array<
   const SDL_Rect interior = blend == engine::BlendMode::Alpha
                                 ? opaqueInterior({static_cast<const uint32_t*>(targetPixels), targetPitch / 4, width, height})
                                 : SDL_Rect{};
+  ++projectedQuadsFilled_;
+  if (blend == engine::BlendMode::Alpha) {
+    if (const std::optional<FramePixels> frame = framePixels()) {
+      copyOntoFrame(*frame, static_cast<const uint32_t*>(targetPixels), targetPitch / 4, {area.left, area.top}, width,
+                    height, interior, Copy::Blend);
+      SDL_UnlockTexture(scratch_.get());
+      SDL_UnlockTexture(texture);
+      return true;
+    }
+  }
   SDL_UnlockTexture(scratch_.get());
   SDL_UnlockTexture(texture);
   const SDL_Rect target{area.left, area.top, width, height};
-  ++projectedQuadsFilled_;
   if (!SDL_RectEmpty(&interior)) return copyAroundInterior(scratch_.get(), scratchArea, target, interior);
   SDL_SetTextureBlendMode(scratch_.get(), sdlBlendMode(blend));
   return SDL_RenderCopy(sdlRenderer(), scratch_.get(), &scratchArea, &target) == 0;

@@ -97,6 +97,10 @@ class SdlRenderBackend final : public engine::RenderBackend {
   // Off: such quads, and see-through or opaque rectangles of one colour, go
   // to SDL as triangles (strips for turned ones), to compare with.
   void setOwnFills(bool enabled) { ownFills_ = enabled; }
+  // Off: what the software renderer blends or copies onto its frame goes
+  // through SDL's blits instead of rows of our own (the same pixels), to
+  // compare with.
+  void setFrameBlends(bool enabled) { frameBlends_ = enabled; }
   // Quads our filler has drawn so far.
   [[nodiscard]] long projectedQuadsFilled() const { return projectedQuadsFilled_; }
 
@@ -147,6 +151,25 @@ class SdlRenderBackend final : public engine::RenderBackend {
   // all opaque) without blending, the rest blended.
   bool copyAroundInterior(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target,
                           const SDL_Rect& interior);
+  // The frame's own pixels when drawing goes straight onto a surface of
+  // ours, unscaled (not onto a texture): rows blended there as SDL would
+  // blit them need no blit of SDL's. Flushes what SDL holds queued.
+  struct FramePixels {
+    uint32_t* data = nullptr;
+    int pitch = 0;           // in pixels
+    uint32_t alphaMask = 0;  // the format's alpha bits
+    ProjectedQuadFiller::Area area;  // what may be drawn now
+  };
+  [[nodiscard]] std::optional<FramePixels> framePixels();
+  // As SDL_BLENDMODE_BLEND or SDL_BLENDMODE_NONE copies.
+  enum class Copy { Blend, Replace };
+  // width x height pixels (pitch in pixels) onto the frame at to, blended
+  // but for interior (in their own pixels, all opaque), which is replaced.
+  void copyOntoFrame(const FramePixels& frame, const uint32_t* pixels, int pitch, SDL_Point to, int width, int height,
+                     const SDL_Rect& interior, Copy copy);
+  // A streaming texture's pixels onto the frame at target (its size); false
+  // when it cannot be drawn so (copy it through SDL then).
+  bool copyTextureOntoFrame(SDL_Texture* texture, const SDL_Rect& target, const SDL_Rect& interior, Copy copy);
   // False when the quad cannot be drawn prepared (draw it as triangles then).
   bool drawPreparedQuad(const PreparedQuadCache::Key& key, const AxisAlignedQuad& quad, engine::BlendMode blend);
   // Fills the quad into the scratch texture and copies that onto the target;
@@ -193,6 +216,7 @@ class SdlRenderBackend final : public engine::RenderBackend {
   std::vector<SDL_Rect> presentRects_;
   long framesFinished_ = 0;
   bool ownFills_ = true;
+  bool frameBlends_ = true;
   long projectedQuadsFilled_ = 0;
   TexturePtr scratch_;  // reused by every projected quad, never shrinks
   ProjectedQuadBands quadBands_;  // fills a large quad's rows on helper threads too

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -160,6 +161,45 @@ TEST_F(PreparedQuads, CardsCopiedOpaqueInTheMiddleLookAsDrawnBySdl) {
     ASSERT_NE(texture, nullptr);
     expectCachedLikeUncached(texture.get(), quadVertices(c.quad, c.color));
   }
+}
+
+TEST_F(PreparedQuads, RowsBlendedOntoTheFrameAreWhatSdlsBlitsDrawBitForBit) {
+  auto translucent = render_->createTexture(patternImage(16, 16, false));
+  auto opaque = render_->createTexture(patternImage(16, 16, true));
+  auto card = render_->createTexture(cardImage(24, 20));
+  // Rotated flat: through the filler's scratch, then blended.
+  std::vector<Vertex> turned;
+  {
+    const Vertex a{30, 6, 0, 0, kWhite};
+    const Vertex b{74, 20, 1, 0, kWhite};
+    const Vertex c{62, 58, 1, 1, kWhite};
+    const Vertex d{18, 44, 0, 1, kWhite};
+    turned = {a, b, c, a, c, d};
+  }
+  const auto draw = [&](bool frameBlends) {
+    render_->setFrameBlends(frameBlends);
+    render_->beginFrame(kBackdrop);
+    for (const std::optional<engine::Rect>& clip :
+         {std::optional<engine::Rect>{}, std::optional<engine::Rect>{engine::Rect{{9, 7}, {51, 40}}}}) {
+      render_->setClip(clip);
+      render_->drawTriangles(translucent.get(), quadVertices({3.5f, 2.25f, 70.75f, 61.5f, 0, 0, 1, 1, false}, Color4B{200, 120, 60, 180}), {}, BlendMode::Alpha);
+      render_->drawTriangles(card.get(), quadVertices({-30, -20, 70, 60, 0, 0, 1, 1, false}, kWhite), {}, BlendMode::Alpha);
+      render_->drawTriangles(card.get(), quadVertices({40, 30, 130, 100, 0, 0, 1, 1, false}, Color4B{230, 200, 160, 255}), {}, BlendMode::Alpha);
+      render_->drawTriangles(opaque.get(), quadVertices({60, 2, 90, 30, 0, 0, 1, 1, false}, Color4B{90, 200, 140, 255}), {}, BlendMode::Alpha);
+      render_->drawTriangles(translucent.get(), quadVertices({8, 50, 40, 79, 0, 0, 1, 1, false}, kWhite), {}, BlendMode::None);
+      render_->drawTriangles(card.get(), turned, {}, BlendMode::Alpha);
+      // A veil of one colour, at SDL's halving alpha and another.
+      for (const uint8_t alpha : {uint8_t{128}, uint8_t{77}}) {
+        render_->drawTriangles(nullptr, quadVertices({-4, 12, 80, 70, 0, 0, 1, 1, false}, Color4B{20, 40, 200, alpha}), {}, BlendMode::Alpha);
+      }
+    }
+    render_->setClip(std::nullopt);
+    render_->endFrame();
+    return render_->readPixels();
+  };
+  const Image bySdl = draw(false);
+  const Image byRows = draw(true);
+  EXPECT_EQ(byRows.rgba, bySdl.rgba);
 }
 
 TEST_F(PreparedQuads, BackdropLargerThanTheFrameIsMadeOnlyWhereItShows) {
