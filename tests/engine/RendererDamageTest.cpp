@@ -436,6 +436,39 @@ TEST_F(DamageRedraw, FramesStartFromTheBackdropWhileWhatItHoldsStaysTheSame) {
   EXPECT_EQ(damagedRenderer_.backdropCommands(), table.size());
 }
 
+TEST_F(DamageRedraw, TheBackdropIsDrawnAnewWhenMoreOfTheFrameStaysPutUnderWhatMoves) {
+  std::vector<engine::Sprite*> table;
+  std::vector<engine::Sprite*> dancers;
+  for (int i = 0; i < 12; ++i) {
+    engine::Sprite* card = engine::Sprite::createWithTexture(
+        director_->backend().render->createTexture(pattern(30, 40, i % 2 ? 255 : 140, static_cast<unsigned>(i))));
+    card->setPosition(20.0f + 18.0f * static_cast<float>(i % 6), i < 6 ? 60.0f : 120.0f);
+    scene_->addChild(card);
+    (i < 6 ? table : dancers).push_back(card);
+  }
+  engine::LayerColor* veil = engine::LayerColor::create({40, 0, 80, 150}, 120, 80);
+  scene_->addChild(veil, 5);
+  const auto step = [&](int frame, bool dance) {
+    veil->setPosition(static_cast<float>(frame % 7 * 10), static_cast<float>(frame % 5 * 5));
+    if (dance) {
+      for (engine::Sprite* dancer : dancers) dancer->setPosition(dancer->position().x, 120.0f + static_cast<float>(frame % 3));
+    }
+    return drawBoth();
+  };
+  for (int frame = 0; frame < 4; ++frame) ASSERT_EQ(step(frame, true), "") << "frame " << frame;
+  EXPECT_EQ(damagedRenderer_.backdropCommands(), table.size()) << "the table alone stays put";
+  // The dancers stop: once they have stayed put two frames running, the
+  // backdrop holds them too, and the frames drawn on it are still right.
+  for (int frame = 4; frame < 8; ++frame) ASSERT_EQ(step(frame, false), "") << "frame " << frame;
+  EXPECT_EQ(damagedRenderer_.backdropCommands(), table.size() + dancers.size());
+  // One of them moves again: drawn without it, then with what stays put.
+  dancers[3]->setPosition(dancers[3]->position().x + 5.0f, 120.0f);
+  ASSERT_EQ(step(8, false), "");
+  EXPECT_EQ(damagedRenderer_.backdropCommands(), 0u);
+  for (int frame = 9; frame < 12; ++frame) ASSERT_EQ(step(frame, false), "") << "frame " << frame;
+  EXPECT_EQ(damagedRenderer_.backdropCommands(), table.size() + dancers.size());
+}
+
 TEST_F(DamageRedraw, UnchangedFrameDrawsNothingAndADifferentBackendRedrawsAll) {
   auto card = engine::Sprite::createWithTexture(director_->backend().render->createTexture(pattern(30, 40, 255, 1)));
   card->setPosition(50, 50);
