@@ -179,7 +179,6 @@ void ProjectedQuadFiller::fill(const ConstPixels& texture, Tint tint, const Pixe
   }
   const float uA = u[0], uS = u[1] - u[0], uT = u[3] - u[0], uST = u[0] - u[1] + u[2] - u[3];
   const float vA = v[0], vS = v[1] - v[0], vT = v[3] - v[0], vST = v[0] - v[1] + v[2] - v[3];
-  const bool white = tint.isWhite();
   const std::array<double, 9>& m = toUnit_;
   const bool affine = m[6] == 0.0 && m[7] == 0.0;
 
@@ -211,26 +210,9 @@ void ProjectedQuadFiller::fill(const ConstPixels& texture, Tint tint, const Pixe
                     {uA, uS, uT, vA, vS, vT}, texture, tint, {firstX, lastX, firstY, lastY}, rows);
       continue;
     }
-    uint32_t* out = row + (left - area.left);
-    for (int x = left; x < right; ++x, ++out) {
-      const float px = static_cast<float>(x) + offset_;
-      const float s = sRow + ds * px;
-      const float t = tRow + dt * px;
-      const float inverse = affine ? wInverseAffine : 1.0f / (wRow + dw * px);
-      const float su = s * inverse;
-      const float tv = t * inverse;
-      if (!(su >= 0.0f && su < 1.0f && tv >= 0.0f && tv < 1.0f)) {
-        *out = 0;
-        continue;
-      }
-      const float st = su * tv;
-      const float tu = uA + su * uS + tv * uT + st * uST;
-      const float tw = vA + su * vS + tv * vT + st * vST;
-      const int tx = std::clamp(static_cast<int>(tu), firstX, lastX);
-      const int ty = std::clamp(static_cast<int>(tw), firstY, lastY);
-      const uint32_t texel = texture.data[static_cast<std::ptrdiff_t>(ty) * texture.pitch + tx];
-      *out = white ? texel : tintedTexel(texel, tint);
-    }
+    const PerspectiveRow perspective{texture.data, texture.pitch, sRow, ds, tRow, dt, wRow, dw, offset_, affine,
+                                     wInverseAffine, uA, uS, uT, uST, vA, vS, vT, vST, firstX, lastX, firstY, lastY};
+    fillPerspectiveRow(row + (left - area.left), left, right, perspective, tint, rows);
   }
 }
 

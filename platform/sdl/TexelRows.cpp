@@ -30,6 +30,28 @@ void fillOneByOne(uint32_t* out, int first, int last, const TexelRow& row, Texel
   for (int x = first; x < last; ++x) *out++ = tintedTexel(texelAt(row, x), tint);
 }
 
+uint32_t perspectiveTexel(const PerspectiveRow& row, int x, bool white, TexelTint tint) {
+  const float px = static_cast<float>(x) + row.offset;
+  const float s = row.s0 + row.ds * px;
+  const float t = row.t0 + row.dt * px;
+  const float inverse = row.affine ? row.affineInverse : 1.0f / (row.w0 + row.dw * px);
+  const float su = s * inverse;
+  const float tv = t * inverse;
+  if (!(su >= 0.0f && su < 1.0f && tv >= 0.0f && tv < 1.0f)) return 0;
+  const float st = su * tv;
+  const float tu = row.uA + su * row.uS + tv * row.uT + st * row.uST;
+  const float tw = row.vA + su * row.vS + tv * row.vT + st * row.vST;
+  const int tx = std::clamp(static_cast<int>(tu), row.firstX, row.lastX);
+  const int ty = std::clamp(static_cast<int>(tw), row.firstY, row.lastY);
+  const uint32_t texel = row.texels[static_cast<std::ptrdiff_t>(ty) * row.pitch + tx];
+  return white ? texel : tintedTexel(texel, tint);
+}
+
+void fillPerspectiveOneByOne(uint32_t* out, int first, int last, const PerspectiveRow& row, TexelTint tint) {
+  const bool white = tint.isWhite();
+  for (int x = first; x < last; ++x) *out++ = perspectiveTexel(row, x, white, tint);
+}
+
 #ifdef PYRAMID_TEXEL_ROWS_AVX2
 
 // Eight texels tinted: each byte times its channel's factor, over 255 by
@@ -76,6 +98,64 @@ __attribute__((target("avx2"))) void fillAvx2(uint32_t* out, int first, int last
   fillOneByOne(out, x, last, row, tint);
 }
 
+__attribute__((target("avx2"))) void fillPerspectiveAvx2(uint32_t* out, int first, int last,
+                                                          const PerspectiveRow& row, TexelTint tint) {
+  const bool white = tint.isWhite();
+  const __m256i factors = _mm256_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a,
+                                           tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 offset = _mm256_set1_ps(row.offset);
+  const __m256 s0 = _mm256_set1_ps(row.s0);
+  const __m256 ds = _mm256_set1_ps(row.ds);
+  const __m256 t0 = _mm256_set1_ps(row.t0);
+  const __m256 dt = _mm256_set1_ps(row.dt);
+  const __m256 w0 = _mm256_set1_ps(row.w0);
+  const __m256 dw = _mm256_set1_ps(row.dw);
+  const __m256 affineInverse = _mm256_set1_ps(row.affineInverse);
+  const __m256 uA = _mm256_set1_ps(row.uA), uS = _mm256_set1_ps(row.uS), uT = _mm256_set1_ps(row.uT),
+               uST = _mm256_set1_ps(row.uST);
+  const __m256 vA = _mm256_set1_ps(row.vA), vS = _mm256_set1_ps(row.vS), vT = _mm256_set1_ps(row.vT),
+               vST = _mm256_set1_ps(row.vST);
+  const __m256i firstX = _mm256_set1_epi32(row.firstX);
+  const __m256i lastX = _mm256_set1_epi32(row.lastX);
+  const __m256i firstY = _mm256_set1_epi32(row.firstY);
+  const __m256i lastY = _mm256_set1_epi32(row.lastY);
+  const __m256i pitch = _mm256_set1_epi32(row.pitch);
+  const auto* texels = reinterpret_cast<const int*>(row.texels);
+  int x = first;
+  for (; x + 8 <= last; x += 8, out += 8) {
+    // As perspectiveTexel, operation for operation.
+    const __m256 px = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lanes)), offset);
+    const __m256 s = _mm256_add_ps(s0, _mm256_mul_ps(ds, px));
+    const __m256 t = _mm256_add_ps(t0, _mm256_mul_ps(dt, px));
+    const __m256 inverse = row.affine ? affineInverse : _mm256_div_ps(one, _mm256_add_ps(w0, _mm256_mul_ps(dw, px)));
+    const __m256 su = _mm256_mul_ps(s, inverse);
+    const __m256 tv = _mm256_mul_ps(t, inverse);
+    const __m256 inside = _mm256_and_ps(
+        _mm256_and_ps(_mm256_cmp_ps(su, zero, _CMP_GE_OQ), _mm256_cmp_ps(su, one, _CMP_LT_OQ)),
+        _mm256_and_ps(_mm256_cmp_ps(tv, zero, _CMP_GE_OQ), _mm256_cmp_ps(tv, one, _CMP_LT_OQ)));
+    if (_mm256_testz_ps(inside, inside)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_setzero_si256());
+      continue;
+    }
+    const __m256 st = _mm256_mul_ps(su, tv);
+    const __m256 tu = _mm256_add_ps(
+        _mm256_add_ps(_mm256_add_ps(uA, _mm256_mul_ps(su, uS)), _mm256_mul_ps(tv, uT)), _mm256_mul_ps(st, uST));
+    const __m256 tw = _mm256_add_ps(
+        _mm256_add_ps(_mm256_add_ps(vA, _mm256_mul_ps(su, vS)), _mm256_mul_ps(tv, vT)), _mm256_mul_ps(st, vST));
+    // Lanes outside may hold anything: kept to the box, then cleared.
+    const __m256i tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(tu), firstX), lastX);
+    const __m256i ty = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(tw), firstY), lastY);
+    __m256i texel = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(ty, pitch), tx), 4);
+    if (!white) texel = tintedAvx2(texel, factors);
+    texel = _mm256_and_si256(texel, _mm256_castps_si256(inside));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), texel);
+  }
+  fillPerspectiveOneByOne(out, x, last, row, tint);
+}
+
 bool hasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -98,12 +178,36 @@ bool texelRowsUseVectors() {
 #endif
 }
 
+namespace {
+
+// The vector paths index texels in 32 bits.
+template <class Row>
+bool takesVectors(const Row& row, RowFill fill) {
+#ifdef PYRAMID_TEXEL_ROWS_AVX2
+  const bool smallIndices = static_cast<long long>(row.lastY) * row.pitch + row.lastX <= std::numeric_limits<int>::max();
+  return fill == RowFill::Fastest && smallIndices && hasAvx2();
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+void fillPerspectiveRow(uint32_t* out, int first, int last, const PerspectiveRow& row, TexelTint tint, RowFill fill) {
+  if (last <= first) return;
+#ifdef PYRAMID_TEXEL_ROWS_AVX2
+  if (takesVectors(row, fill)) {
+    fillPerspectiveAvx2(out, first, last, row, tint);
+    return;
+  }
+#endif
+  fillPerspectiveOneByOne(out, first, last, row, tint);
+}
+
 void fillTexelRow(uint32_t* out, int first, int last, const TexelRow& row, TexelTint tint, RowFill fill) {
   if (last <= first) return;
 #ifdef PYRAMID_TEXEL_ROWS_AVX2
-  // The vector path indexes texels in 32 bits.
-  const bool smallIndices = static_cast<long long>(row.lastY) * row.pitch + row.lastX <= std::numeric_limits<int>::max();
-  if (fill == RowFill::Fastest && smallIndices && hasAvx2()) {
+  if (takesVectors(row, fill)) {
     fillAvx2(out, first, last, row, tint);
     return;
   }

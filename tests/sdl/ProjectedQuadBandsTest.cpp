@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -56,6 +57,44 @@ TEST(TexelRows, VectorRowsTakeTheTexelsOnePixelAtATimeTakes) {
       sdl::fillTexelRow(fast.data(), k.first, k.last, row, tint, RowFill::Fastest);
       sdl::fillTexelRow(reference.data(), k.first, k.last, row, tint, RowFill::OneByOne);
       EXPECT_EQ(fast, reference);
+    }
+  }
+}
+
+TEST(TexelRows, VectorPerspectiveRowsTakeTheTexelsOnePixelAtATimeTakes) {
+  const int width = 64;
+  const int height = 48;
+  const std::vector<uint32_t> texels = texelsOf(width, height);
+  struct Case {
+    float s0, ds, t0, dt, w0, dw, offset;
+    bool affine;
+    float affineInverse;
+    int first, last;
+  };
+  // Turned both ways, w through zero (infinite and undefined quotients are
+  // outside), affine rows of a quad whose texture is not a parallelogram,
+  // runs shorter than a vector and not a whole number of them.
+  const std::vector<Case> cases{
+      {-0.2f, 0.004f, 0.3f, 0.001f, 1.0f, 0.0005f, 0.5f, false, 1.0f, 0, 400},
+      {1.1f, -0.0031f, 0.05f, 0.0027f, 0.9f, -0.0011f, 0.0f, false, 1.0f, -3, 301},
+      {0.02f, 0.0003f, 0.01f, 0.0002f, 0.05f, -0.001f, 0.5f, false, 1.0f, 0, 120},
+      {0.1f, 0.01f, 0.2f, 0.0f, 1.0f, 0.0f, 0.5f, true, 0.5f, 5, 12},
+      {0.0f, 0.002f, 0.5f, 0.0f, 2.0f, 0.0f, 0.0f, true, 0.5f, 0, 1003},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    const Case& k = cases[c];
+    const sdl::PerspectiveRow row{texels.data(), width, k.s0, k.ds, k.t0, k.dt, k.w0, k.dw, k.offset, k.affine,
+                                  k.affineInverse, 2.0f, 50.0f, 3.0f, 1.5f, 1.0f, 2.0f, 40.0f, -1.0f,
+                                  2, width - 3, 1, height - 1};
+    for (const ProjectedQuadFiller::Tint& tint : kTints) {
+      SCOPED_TRACE(testing::Message() << "case " << c << " tint " << int{tint.r} << "," << int{tint.a});
+      const size_t length = static_cast<size_t>(k.last - k.first);
+      std::vector<uint32_t> fast(length, 1u);
+      std::vector<uint32_t> reference(length, 2u);
+      sdl::fillPerspectiveRow(fast.data(), k.first, k.last, row, tint, RowFill::Fastest);
+      sdl::fillPerspectiveRow(reference.data(), k.first, k.last, row, tint, RowFill::OneByOne);
+      EXPECT_EQ(fast, reference);
+      EXPECT_NE(std::count(reference.begin(), reference.end(), 0u), static_cast<long>(length)) << "all clear";
     }
   }
 }
