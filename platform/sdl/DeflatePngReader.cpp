@@ -242,6 +242,28 @@ class ScratchRows {
   unsigned char* data_ = nullptr;
 };
 
+// Every row in place, top to bottom.
+bool unfilterAll(unsigned char* rows, std::size_t stride, const Header& header) {
+  const unsigned char* above = nullptr;
+  for (std::size_t y = 0; y < header.height; ++y) {
+    unsigned char* row = rows + y * stride;
+    if (!unfilter(row[0], row + 1, above, stride - 1, header.channels)) return false;
+    above = row + 1;
+  }
+  return true;
+}
+
+// One RGB row to ARGB words over the same memory: the words start at or
+// after the row's bytes (rows are spread from the last one up), so going
+// from the right each pixel is read before anything is written over it.
+void spreadRgbRow(const unsigned char* from, unsigned char* to, std::size_t width) {
+  for (std::size_t x = width; x-- > 0;) {
+    const unsigned char* p = from + x * 3;
+    const uint32_t argb = 0xff000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    std::memcpy(to + x * 4, &argb, 4);
+  }
+}
+
 struct DecompressorFree {
   void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
@@ -283,14 +305,22 @@ PngRead DeflatePngReader::readInto(std::span<const unsigned char> file, const Pi
   const std::size_t rowBytes = header.width * header.channels;
   const std::size_t stride = rowBytes + 1;  // each row starts with its filter type
   const std::size_t bytes = stride * header.height;
+  const auto pitch = static_cast<std::size_t>(target.pitch);
+  auto* to = static_cast<unsigned char*>(target.pixels);
+  if (header.channels == 3 && pitch == header.width * 4) {
+    // The inflated rows fit in the target itself, which has no padding to
+    // keep: no other memory.
+    if (!inflate(chunks.stream, to, bytes) || !unfilterAll(to, stride, header)) return PngRead::Failed;
+    for (std::size_t y = header.height; y-- > 0;) spreadRgbRow(to + y * stride + 1, to + y * pitch, header.width);
+    return PngRead::Written;
+  }
   const ScratchRows rows(bytes);
   if (rows.data() == nullptr || !inflate(chunks.stream, rows.data(), bytes)) return PngRead::Failed;
   const unsigned char* above = nullptr;
-  auto* to = static_cast<unsigned char*>(target.pixels);
   for (std::size_t y = 0; y < header.height; ++y) {
     unsigned char* row = rows.data() + y * stride;
     if (!unfilter(row[0], row + 1, above, rowBytes, header.channels)) return PngRead::Failed;
-    convertRow(row + 1, to + y * static_cast<std::size_t>(target.pitch), header.width, header.channels);
+    convertRow(row + 1, to + y * pitch, header.width, header.channels);
     above = row + 1;
   }
   return PngRead::Written;

@@ -1,5 +1,9 @@
 #include "platform/sdl/LinearStretch.h"
 
+#include "platform/engine/Threads.h"
+#include "platform/engine/WorkerPool.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -15,6 +19,9 @@ namespace {
 // Fractions between two neighbouring pixels in 1/128ths, positions in 1/65536ths.
 constexpr int kFractionBits = 7;
 constexpr int kOne = 1 << kFractionBits;
+// A stretch is shared out in bands of at least this many pixels, at most this many bands.
+constexpr size_t kPixelsABand = 128 * 1024;
+constexpr int kMostBands = 4;
 
 // Where one row (or column) of the stretched picture samples the source:
 // the blend of pixels first and second, `fraction` of the way to second.
@@ -100,6 +107,27 @@ void blendColumns(const uint16_t* blended, const std::vector<ColumnTap>& taps, u
   }
 }
 
+// Rows 0 .. rows - 1 done by work(top, bottom): in bands on the engine's
+// workers beside the caller when there are pixels enough (a whole backdrop),
+// else all here. Each row is the same whoever makes it.
+template <typename Work>
+void inBands(int rows, size_t pixels, const Work& work) {
+  const int bands = std::min({kMostBands, rows, static_cast<int>(pixels / kPixelsABand)});
+  if (bands < 2 || !engine::threadsAvailable()) {
+    work(0, rows);
+    return;
+  }
+  engine::JobGroup helpers(engine::WorkerPool::shared(), true);
+  const auto bandTop = [rows, bands](int band) { return static_cast<int>(static_cast<int64_t>(rows) * band / bands); };
+  for (int band = 1; band < bands; ++band) {
+    helpers.submit([&work, top = bandTop(band), bottom = bandTop(band + 1)] { work(top, bottom); });
+  }
+  work(0, bandTop(1));
+  while (helpers.runOneQueued()) {
+  }
+  helpers.wait();
+}
+
 }  // namespace
 
 bool stretchLinearPart(const SDL_Surface& source, const SDL_Rect& sourceRect, int width, int height,
@@ -129,18 +157,22 @@ bool stretchLinearPart(const SDL_Surface& source, const SDL_Rect& sourceRect, in
                     static_cast<uint32_t>(column.second - firstColumn) * 4,
                     static_cast<int32_t>((kOne - column.fraction) | column.fraction << 16)});
   }
-  // A row blended between its two source rows, 16 bits a channel, over the
-  // source columns the part reads.
-  std::vector<uint16_t> blended(spanBytes);
   const auto* sourceBytes = static_cast<const uint8_t*>(source.pixels) + sourceRect.y * source.pitch +
                             (sourceRect.x + firstColumn) * 4;
-  for (int y = 0; y < part.h; ++y) {
-    const Sample& row = rows[static_cast<size_t>(y)];
-    blendRows(sourceBytes + row.first * source.pitch, sourceBytes + row.second * source.pitch,
-              static_cast<uint16_t>(kOne - row.fraction), static_cast<uint16_t>(row.fraction), blended.data(),
-              spanBytes);
-    blendColumns(blended.data(), taps, static_cast<uint8_t*>(target.pixels) + y * target.pitch);
-  }
+  // Rows top to bottom - 1 of the part.
+  const auto stretchRows = [&](int top, int bottom) {
+    // A row blended between its two source rows, 16 bits a channel, over the
+    // source columns the part reads.
+    std::vector<uint16_t> blended(spanBytes);
+    for (int y = top; y < bottom; ++y) {
+      const Sample& row = rows[static_cast<size_t>(y)];
+      blendRows(sourceBytes + row.first * source.pitch, sourceBytes + row.second * source.pitch,
+                static_cast<uint16_t>(kOne - row.fraction), static_cast<uint16_t>(row.fraction), blended.data(),
+                spanBytes);
+      blendColumns(blended.data(), taps, static_cast<uint8_t*>(target.pixels) + y * target.pitch);
+    }
+  };
+  inBands(part.h, static_cast<size_t>(part.w) * static_cast<size_t>(part.h), stretchRows);
   return true;
 }
 

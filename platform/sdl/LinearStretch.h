@@ -11,7 +11,8 @@ namespace sdl {
 // The part (within width x height) of sourceRect of source stretched to
 // width x height, into target at (0, 0), which must hold part's size. Both
 // surfaces of 4 bytes a pixel; sourceRect at least 2 x 2 within source.
-// False (nothing written) when any of that does not hold.
+// False (nothing written) when any of that does not hold. A large part is
+// stretched in bands on the engine's worker pool beside the caller.
 bool stretchLinearPart(const SDL_Surface& source, const SDL_Rect& sourceRect, int width, int height,
                        const SDL_Rect& part, SDL_Surface& target);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -99,23 +100,26 @@ std::vector<uint32_t> libpngPixels(const std::string& file, int width, int heigh
   return pixels;
 }
 
-// Decodes into rows padded past the width; the padding must stay as it was.
+// Decodes into rows padded past the width (the padding must stay as it
+// was), or into rows of exactly the width as a texture's are.
 struct Decoded {
   PngRead read = PngRead::NotTaken;
   std::vector<uint32_t> pixels;
   bool paddingKept = true;
 };
 
-Decoded decode(const std::string& file, int width, int height) {
+Decoded decode(const std::string& file, int width, int height, int paddingWords = 2) {
   constexpr uint32_t kPadding = 0xdeadbeef;
-  const int pitchWords = width + 2;
+  const int pitchWords = width + paddingWords;
   std::vector<uint32_t> memory(static_cast<std::size_t>(pitchWords) * height, kPadding);
   Decoded decoded;
   decoded.read = DeflatePngReader::readInto(bytesOf(file), PixelTarget{memory.data(), pitchWords * 4, width, height});
   for (int y = 0; y < height; ++y) {
     const auto row = memory.begin() + static_cast<std::ptrdiff_t>(y) * pitchWords;
     decoded.pixels.insert(decoded.pixels.end(), row, row + width);
-    decoded.paddingKept = decoded.paddingKept && row[width] == kPadding && row[width + 1] == kPadding;
+    decoded.paddingKept = decoded.paddingKept && std::all_of(row + width, row + pitchWords, [](uint32_t word) {
+                            return word == kPadding;
+                          });
   }
   return decoded;
 }
@@ -135,10 +139,13 @@ TEST(DeflatePngReader, GivesLibpngsPixelsForEveryFilterAndColourType) {
         spec.idatBytes = 64;  // many IDAT chunks
         const std::string file = makePng(spec);
         ASSERT_FALSE(file.empty());
-        const Decoded decoded = decode(file, width, height);
-        ASSERT_EQ(decoded.read, PngRead::Written);
-        EXPECT_EQ(decoded.pixels, libpngPixels(file, width, height));
-        EXPECT_TRUE(decoded.paddingKept);
+        const std::vector<uint32_t> expected = libpngPixels(file, width, height);
+        for (const int padding : {0, 2}) {
+          const Decoded decoded = decode(file, width, height, padding);
+          ASSERT_EQ(decoded.read, PngRead::Written) << padding << " words of padding";
+          EXPECT_EQ(decoded.pixels, expected) << padding << " words of padding";
+          EXPECT_TRUE(decoded.paddingKept);
+        }
       }
     }
   }

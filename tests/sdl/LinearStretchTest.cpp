@@ -58,6 +58,8 @@ TEST(LinearStretch, APartHasThePixelsOfThatPartOfTheWholeStretch) {
       {"a rectangle of a sheet, not scaled", {13, 7, 50, 40}, 50, 40, {5, 5, 20, 30}},
       {"the smallest source", {3, 3, 2, 2}, 77, 5, {30, 1, 40, 3}},
       {"scaled down hard", {0, 0, 300, 200}, 7, 3, {2, 1, 4, 2}},
+      {"a whole window, made in bands by workers beside the caller", {0, 0, 300, 270}, 1000, 700, {0, 0, 1000, 700}},
+      {"a large uneven part, in bands", {5, 9, 290, 251}, 1111, 777, {3, 5, 997, 611}},
   };
   const SurfacePtr source = noise(320, 280, 7);
   for (const Case& c : cases) {
