@@ -2,6 +2,10 @@
 
 #include <libdeflate.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -66,10 +70,27 @@ struct ImageStream {
   std::vector<unsigned char> joined;
 };
 
+// Our baker's index of the image stream: it is cut by full flushes every
+// `rows` rows, strip k starting `starts[k]` bytes into the zlib stream.
+struct Strips {
+  uint32_t rows = 0;
+  std::vector<uint32_t> starts;
+};
+
 struct Chunks {
   Header header;
   ImageStream stream;
+  Strips strips;  // none: rows == 0
 };
+
+// The "roWS" chunk's data: rows a strip, then each strip's start.
+Strips readStrips(const unsigned char* data, uint32_t length) {
+  Strips strips;
+  if (length < 8 || length % 4 != 0) return strips;
+  strips.rows = bigEndian32(data);
+  for (uint32_t at = 4; at < length; at += 4) strips.starts.push_back(bigEndian32(data + at));
+  return strips;
+}
 
 // Walks the chunks with their checksums. NotTaken / Failed as readInto says.
 PngRead readChunks(std::span<const unsigned char> file, Chunks& chunks) {
@@ -95,6 +116,8 @@ PngRead readChunks(std::span<const unsigned char> file, Chunks& chunks) {
       sawHeader = true;
     } else if (isChunk(type, "IDAT")) {
       parts.emplace_back(data, length);
+    } else if (isChunk(type, "roWS")) {
+      if (parts.empty()) chunks.strips = readStrips(data, length);
     } else if (isChunk(type, "IEND")) {
       break;
     } else if (changesColours(type) || (type[0] & 0x20) == 0) {
@@ -128,19 +151,41 @@ uint32_t load32(const unsigned char* at) {
 void store32(unsigned char* at, uint32_t word) { std::memcpy(at, &word, 4); }
 
 void unfilterSub(unsigned char* row, std::size_t bytes, std::size_t channels) {
+  std::size_t i = 0;
   if (channels == 4) {
-    uint32_t left = 0;
-    for (std::size_t i = 0; i < bytes; i += 4) {
-      left = addBytes(load32(row + i), left);
-      store32(row + i, left);
+#if defined(__SSE2__)
+    // Four pixels at a time: each adds the ones before it in the register
+    // (two shifted sums), then the last pixel of the group before.
+    __m128i left = _mm_setzero_si128();
+    for (; i + 16 <= bytes; i += 16) {
+      __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+      pixels = _mm_add_epi8(pixels, _mm_slli_si128(pixels, 4));
+      pixels = _mm_add_epi8(pixels, _mm_slli_si128(pixels, 8));
+      pixels = _mm_add_epi8(pixels, left);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), pixels);
+      left = _mm_shuffle_epi32(pixels, _MM_SHUFFLE(3, 3, 3, 3));
+    }
+#endif
+    uint32_t before = i >= 4 ? load32(row + i - 4) : 0;
+    for (; i < bytes; i += 4) {
+      before = addBytes(load32(row + i), before);
+      store32(row + i, before);
     }
     return;
   }
-  for (std::size_t i = channels; i < bytes; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - channels]);
+  for (i = channels; i < bytes; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - channels]);
 }
 
-void unfilterUp(unsigned char* __restrict row, const unsigned char* __restrict above, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i) row[i] = static_cast<unsigned char>(row[i] + above[i]);
+void unfilterUp(unsigned char* row, const unsigned char* above, std::size_t bytes) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= bytes; i += 16) {
+    const __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+  }
+#endif
+  for (; i < bytes; ++i) row[i] = static_cast<unsigned char>(row[i] + above[i]);
 }
 
 void unfilterAverage(unsigned char* row, const unsigned char* above, std::size_t bytes, std::size_t channels) {
@@ -197,7 +242,20 @@ void convertRow(const unsigned char* __restrict from, unsigned char* __restrict 
                 std::size_t channels) {
   auto* words = reinterpret_cast<uint32_t*>(to);
   if (channels == 4) {
-    for (std::size_t x = 0; x < width; ++x) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    // R and B change places in each word; G and A stay.
+    const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+    const __m128i low = _mm_set1_epi32(0xff);
+    for (; x + 4 <= width; x += 4) {
+      const __m128i rgba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4));
+      const __m128i argb = _mm_or_si128(_mm_and_si128(rgba, greenAlpha),
+                                        _mm_or_si128(_mm_and_si128(_mm_srli_epi32(rgba, 16), low),
+                                                     _mm_slli_epi32(_mm_and_si128(rgba, low), 16)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * 4), argb);
+    }
+#endif
+    for (; x < width; ++x) {
       const unsigned char* p = from + x * 4;
       const uint32_t argb = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
       std::memcpy(words + x, &argb, 4);
@@ -267,9 +325,70 @@ void spreadRgbRow(const unsigned char* from, unsigned char* to, std::size_t widt
 struct DecompressorFree {
   void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
+using Decompressor = std::unique_ptr<libdeflate_decompressor, DecompressorFree>;
+
+// Whether the strip index fits the image and its stream: a zlib header of
+// deflate without a preset dictionary, strips in order inside the stream,
+// as many as the rows need.
+bool stripsFit(const Strips& strips, const Header& header, const ImageStream& stream) {
+  if (strips.rows == 0 || strips.rows > header.height || stream.bytes < 6) return false;
+  const unsigned char method = stream.data[0];
+  const unsigned char flags = stream.data[1];
+  if ((method & 0x0f) != 8 || (method >> 4) > 7 || (flags & 0x20) != 0 || ((method << 8) | flags) % 31 != 0) {
+    return false;
+  }
+  const std::size_t count = (header.height + strips.rows - 1) / strips.rows;
+  if (strips.starts.size() != count || strips.starts.front() != 2) return false;
+  for (std::size_t k = 1; k < count; ++k) {
+    if (strips.starts[k] <= strips.starts[k - 1]) return false;
+  }
+  return strips.starts.back() < stream.bytes - 4;
+}
+
+// Strip by strip through a buffer of one strip's rows: the whole image
+// never needs a second copy. Every strip but the last ends at a full flush,
+// so it inflates alone once an empty final block is put after it; the
+// stream's Adler-32 checks the whole. False: the strips did not give the
+// image (bad index or bad stream).
+bool inflateStrips(const Chunks& chunks, const PixelTarget& target) {
+  const Header& header = chunks.header;
+  const Strips& strips = chunks.strips;
+  const ImageStream& stream = chunks.stream;
+  const std::size_t rowBytes = header.width * header.channels;
+  const std::size_t stride = rowBytes + 1;
+  const Decompressor decompressor(libdeflate_alloc_decompressor());
+  if (!decompressor) return false;
+  std::vector<unsigned char> rows(strips.rows * stride);
+  std::vector<unsigned char> above(rowBytes);
+  std::vector<unsigned char> piece;
+  const std::size_t streamEnd = stream.bytes - 4;  // the Adler-32 follows
+  uint32_t adler = 1;
+  for (std::size_t k = 0; k < strips.starts.size(); ++k) {
+    const std::size_t begin = strips.starts[k];
+    const std::size_t end = k + 1 < strips.starts.size() ? strips.starts[k + 1] : streamEnd;
+    piece.assign(stream.data + begin, stream.data + end);
+    piece.insert(piece.end(), {0x03, 0x00});  // an empty final block (fixed codes)
+    const std::size_t top = k * strips.rows;
+    const std::size_t count = std::min<std::size_t>(strips.rows, header.height - top);
+    if (libdeflate_deflate_decompress(decompressor.get(), piece.data(), piece.size(), rows.data(), count * stride,
+                                      nullptr) != LIBDEFLATE_SUCCESS) {
+      return false;
+    }
+    adler = libdeflate_adler32(adler, rows.data(), count * stride);
+    for (std::size_t i = 0; i < count; ++i) {
+      unsigned char* row = rows.data() + i * stride;
+      const unsigned char* before = top + i == 0 ? nullptr : i == 0 ? above.data() : row - rowBytes;
+      if (!unfilter(row[0], row + 1, before, rowBytes, header.channels)) return false;
+      convertRow(row + 1, static_cast<unsigned char*>(target.pixels) + (top + i) * static_cast<std::size_t>(target.pitch),
+                 header.width, header.channels);
+    }
+    std::memcpy(above.data(), rows.data() + (count - 1) * stride + 1, rowBytes);
+  }
+  return adler == bigEndian32(stream.data + streamEnd);
+}
 
 bool inflate(const ImageStream& stream, unsigned char* out, std::size_t bytes) {
-  const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(libdeflate_alloc_decompressor());
+  const Decompressor decompressor(libdeflate_alloc_decompressor());
   return decompressor &&
          libdeflate_zlib_decompress(decompressor.get(), stream.data, stream.bytes, out, bytes, nullptr) ==
              LIBDEFLATE_SUCCESS;
@@ -294,14 +413,30 @@ PngRead DeflatePngReader::readInto(const std::string& path, const PixelTarget& t
   return readInto(*file, target);
 }
 
+namespace {
+
+bool fitsTarget(const Header& header, const PixelTarget& target) {
+  return target.pixels != nullptr && header.width == static_cast<uint32_t>(target.width) &&
+         header.height == static_cast<uint32_t>(target.height) && target.pitch >= target.width * 4;
+}
+
+}  // namespace
+
+PngRead DeflatePngReader::readStripsInto(std::span<const unsigned char> file, const PixelTarget& target) {
+  Chunks chunks;
+  if (const PngRead read = readChunks(file, chunks); read != PngRead::Written) return read;
+  if (!fitsTarget(chunks.header, target)) return PngRead::Failed;
+  if (!stripsFit(chunks.strips, chunks.header, chunks.stream)) return PngRead::NotTaken;
+  return inflateStrips(chunks, target) ? PngRead::Written : PngRead::Failed;
+}
+
 PngRead DeflatePngReader::readInto(std::span<const unsigned char> file, const PixelTarget& target) {
   Chunks chunks;
   if (const PngRead read = readChunks(file, chunks); read != PngRead::Written) return read;
   const Header& header = chunks.header;
-  if (target.pixels == nullptr || header.width != static_cast<uint32_t>(target.width) ||
-      header.height != static_cast<uint32_t>(target.height) || target.pitch < target.width * 4) {
-    return PngRead::Failed;
-  }
+  if (!fitsTarget(header, target)) return PngRead::Failed;
+  // A damaged index is no damaged image: the whole stream may still be read.
+  if (stripsFit(chunks.strips, header, chunks.stream) && inflateStrips(chunks, target)) return PngRead::Written;
   const std::size_t rowBytes = header.width * header.channels;
   const std::size_t stride = rowBytes + 1;  // each row starts with its filter type
   const std::size_t bytes = stride * header.height;

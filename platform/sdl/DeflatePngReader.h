@@ -1,8 +1,11 @@
 // Reads the plain PNGs our sheets are (8-bit RGB or RGBA, not interlaced, no
 // colour-space chunks) straight into ARGB8888 rows. libdeflate inflates the
-// whole image stream at once, several times faster than zlib's streaming
-// inflate under libpng; the rows are then unfiltered in place and converted
-// into the target. Every other PNG is left to libpng (NotTaken).
+// image stream several times faster than zlib's streaming inflate under
+// libpng; the rows are then unfiltered and converted into the target. Our
+// baker's files say where their stream was cut by full flushes ("roWS"), so
+// they inflate strip by strip through a small buffer; others inflate whole
+// (RGB ones inside the target itself). Every other PNG is left to libpng
+// (NotTaken).
 #pragma once
 
 #include "platform/sdl/ImageDecoder.h"
@@ -23,6 +26,9 @@ class DeflatePngReader {
  public:
   [[nodiscard]] static PngRead readInto(const std::string& path, const PixelTarget& target);
   [[nodiscard]] static PngRead readInto(std::span<const unsigned char> file, const PixelTarget& target);
+  // The strip-by-strip read alone: NotTaken also when the file has no strip
+  // index that fits it (readInto then reads the stream whole).
+  [[nodiscard]] static PngRead readStripsInto(std::span<const unsigned char> file, const PixelTarget& target);
 };
 
 }  // namespace sdl

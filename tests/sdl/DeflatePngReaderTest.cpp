@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -193,6 +196,72 @@ TEST(DeflatePngReader, LeavesOtherPngsToLibpngAndRefusesDamagedOnes) {
   EXPECT_EQ(decode(good, 40, 29).read, PngRead::Failed);
   EXPECT_EQ(decode(good, 41, 30).read, PngRead::Failed);
   EXPECT_EQ(DeflatePngReader::readInto("/nonexistent/picture.png", PixelTarget{}), PngRead::NotTaken);
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The data of the first chunk of the type: its offset in the file, or npos.
+std::size_t chunkData(const std::string& file, const char* type) {
+  for (std::size_t at = 8; at + 12 <= file.size();) {
+    const auto byte = [&file](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(file[i])); };
+    const uint32_t length = (byte(at) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3);
+    if (file.compare(at + 4, 4, type) == 0) return at + 8;
+    at += 12u + length;
+  }
+  return std::string::npos;
+}
+
+Decoded decodeStrips(const std::string& file, int width, int height) {
+  Decoded decoded;
+  decoded.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  decoded.read = DeflatePngReader::readStripsInto(bytesOf(file), PixelTarget{decoded.pixels.data(), width * 4, width, height});
+  return decoded;
+}
+
+// The baker's sheets carry their strip index and read strip by strip to
+// libpng's pixels; a wrong index still reads right through the whole
+// stream, a damaged strip is refused.
+TEST(DeflatePngReader, BakedSheetsReadStripByStripAsLibpngReadsThem) {
+  const char* res = std::getenv("PYRAMID_RES_DIR");
+  if (res == nullptr || *res == '\0') GTEST_SKIP() << "PYRAMID_RES_DIR names no baked resources";
+  for (const char* name : {"pyramid_background.png", "cardsClassic1024.png", "cardsBases2048.png",
+                           "interfaceImages1024_EN.png"}) {
+    SCOPED_TRACE(name);
+    const std::string file = fileBytes(std::string(res) + "/" + name);
+    ASSERT_FALSE(file.empty());
+    const std::size_t header = chunkData(file, "IHDR");
+    const std::size_t strips = chunkData(file, "roWS");
+    ASSERT_NE(header, std::string::npos);
+    ASSERT_NE(strips, std::string::npos) << "no strip index";
+    const auto side = [&file](std::size_t at) {
+      return static_cast<int>((static_cast<unsigned char>(file[at]) << 24) | (static_cast<unsigned char>(file[at + 1]) << 16) |
+                              (static_cast<unsigned char>(file[at + 2]) << 8) | static_cast<unsigned char>(file[at + 3]));
+    };
+    const int width = side(header);
+    const int height = side(header + 4);
+    const std::vector<uint32_t> expected = libpngPixels(file, width, height);
+    const Decoded decoded = decodeStrips(file, width, height);
+    ASSERT_EQ(decoded.read, PngRead::Written);
+    EXPECT_EQ(decoded.pixels, expected);
+
+    // The second strip said to start a byte late.
+    std::string badIndex = file;
+    badIndex[strips + 11] = static_cast<char>(badIndex[strips + 11] + 1);
+    fixChecksum(badIndex, strips - 8);
+    EXPECT_EQ(decodeStrips(badIndex, width, height).read, PngRead::Failed);
+    EXPECT_EQ(decode(badIndex, width, height, 0).pixels, expected);
+
+    // A byte of the image stream changed under a right checksum.
+    std::string badStream = file;
+    const std::size_t data = chunkData(file, "IDAT");
+    badStream[data + 100] = static_cast<char>(badStream[data + 100] ^ 0x21);
+    fixChecksum(badStream, data - 8);
+    EXPECT_EQ(decodeStrips(badStream, width, height).read, PngRead::Failed);
+    EXPECT_EQ(decode(badStream, width, height, 0).read, PngRead::Failed);
+  }
 }
 
 }  // namespace

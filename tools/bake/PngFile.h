@@ -1,7 +1,9 @@
 // Writes a cairo image surface as PNG, as cairo's own writer would (straight
-// alpha, RGB when every pixel is opaque), with the rows filtered only by the
-// cheap-to-undo filters None, Sub and Up: sheets then decode several times
-// faster at the game's start, at about the same file size.
+// alpha, RGB when every pixel is opaque), laid out for the game's fast
+// reader: rows filtered only by None, Sub or Up (cheap to undo), and the
+// image stream cut by full flushes into strips of about 128 KiB of rows,
+// whose places a private "roWS" chunk lists. Any PNG reader reads the file
+// as usual; the game's inflates it strip by strip in a small buffer.
 #pragma once
 
 #include <cairo.h>
