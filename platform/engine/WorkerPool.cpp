@@ -3,6 +3,7 @@
 #include "platform/engine/Threads.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace engine {
@@ -16,12 +17,10 @@ WorkerPool::~WorkerPool() {
     std::unique_lock lock(mutex_);
     stopping_ = true;
     dropped.swap(queue_);
+    wake_.notify_all();
+    gone_.wait(lock, [this] { return threads_ == 0; });
   }
-  wake_.notify_all();
   dropped.clear();  // outside the lock: a job's destructor may do work of its own
-  for (Worker& worker : workers_) {
-    if (worker.thread.joinable()) worker.thread.join();
-  }
 }
 
 WorkerPool& WorkerPool::shared() {
@@ -45,41 +44,41 @@ void WorkerPool::submit(const void* group, Job job, bool urgent) {
     job();
     return;
   }
+  Job here;
   {
     const std::lock_guard lock(mutex_);
     if (stopping_) return;  // dropped
     // Behind the urgent jobs queued before it, or behind every job.
     const auto place = urgent ? std::find_if(queue_.begin(), queue_.end(), [](const Queued& q) { return !q.urgent; })
                               : queue_.end();
-    queue_.insert(place, {group, std::move(job), urgent});
-    joinFinished();
+    const auto queued = queue_.insert(place, {group, std::move(job), urgent});
     // Every queued job beyond the idle threads gets a thread, up to the limit.
-    if (idle_ < static_cast<int>(queue_.size()) && threads_ < maxThreads_) startThread();
+    const bool wantsThread = idle_ < static_cast<int>(queue_.size()) && threads_ < maxThreads_;
+    if (wantsThread && !startThread() && threads_ == 0) {
+      // No thread could be had at all: the job runs here rather than never.
+      here = std::move(queued->job);
+      queue_.erase(queued);
+    }
+  }
+  if (here) {
+    here();
+    return;
   }
   wake_.notify_one();
 }
 
-void WorkerPool::startThread() {
-  workers_.emplace_back();
-  const auto self = std::prev(workers_.end());
-  ++threads_;
-  self->thread = std::thread([this, self] { work(self); });
-}
-
-// Workers that ended by themselves are joined (they have returned, or are
-// about to) and forgotten.
-void WorkerPool::joinFinished() {
-  for (auto worker = workers_.begin(); worker != workers_.end();) {
-    if (!worker->finished) {
-      ++worker;
-      continue;
-    }
-    worker->thread.join();
-    worker = workers_.erase(worker);
+bool WorkerPool::startThread() {
+  // Detached: a thread ends by itself, and the pool's end waits for the count.
+  try {
+    std::thread([this] { work(); }).detach();
+  } catch (const std::system_error&) {
+    return false;  // the system has no thread for us now
   }
+  ++threads_;
+  return true;
 }
 
-void WorkerPool::work(std::list<Worker>::iterator self) {
+void WorkerPool::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (!queue_.empty()) {
@@ -99,8 +98,9 @@ void WorkerPool::work(std::list<Worker>::iterator self) {
     --idle_;
     if (!woken) break;  // nothing to do for a while
   }
+  // The last use of the pool: its end may come as soon as the lock is let go.
   --threads_;
-  self->finished = true;
+  gone_.notify_all();
 }
 
 void WorkerPool::finish(const void* group) {

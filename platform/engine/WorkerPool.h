@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <list>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -27,8 +26,9 @@ class WorkerPool {
   // before it ends.
   explicit WorkerPool(int maxThreads = defaultThreadCount(),
                       std::chrono::milliseconds idleTime = std::chrono::seconds(2));
-  // Joins every thread. NOTE: every JobGroup of the pool must have ended
-  // before (so no job is left); any still queued would be dropped unrun.
+  // Waits until every thread has ended. NOTE: every JobGroup of the pool
+  // must have ended before (so no job is left); any still queued would be
+  // dropped unrun.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -49,10 +49,6 @@ class WorkerPool {
     Job job;
     bool urgent;
   };
-  struct Worker {
-    std::thread thread;
-    bool finished = false;
-  };
 
   void submit(const void* group, Job job, bool urgent);
   // The group's jobs taken out of the queue, to be destroyed by the caller.
@@ -60,9 +56,9 @@ class WorkerPool {
   // One queued job of the group, run here; false when none was queued.
   bool runOneQueued(const void* group);
   void waitIdle(const void* group);
-  void startThread();
-  void joinFinished();
-  void work(std::list<Worker>::iterator self);
+  // False when the system gives no thread.
+  bool startThread();
+  void work();
   void finish(const void* group);
 
   const int maxThreads_;
@@ -70,9 +66,9 @@ class WorkerPool {
   mutable std::mutex mutex_;
   std::condition_variable wake_;      // a job was queued, or the pool stops
   std::condition_variable finished_;  // a job ended
+  std::condition_variable gone_;      // a thread ended
   std::deque<Queued> queue_;
-  std::list<Worker> workers_;
-  int threads_ = 0;  // workers not finished
+  int threads_ = 0;  // workers alive (detached: each ends by itself)
   int idle_ = 0;     // workers waiting for a job
   std::map<const void*, int> running_;  // jobs running, by group
   bool stopping_ = false;
