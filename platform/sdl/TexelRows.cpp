@@ -67,32 +67,51 @@ __attribute__((target("avx2"), always_inline)) inline __m256i tintedAvx2(__m256i
   return _mm256_packus_epi16(low, high);
 }
 
+// Where eight pixels of a row take their texels: the texture, its box and the tint.
+struct Fetch {
+  const int* texels;
+  __m256i pitch, firstX, lastX, firstY, lastY;
+  bool white;
+  __m256i factors;
+};
+
+template <class Row>
+__attribute__((target("avx2"), always_inline)) inline Fetch fetchFor(const Row& row, TexelTint tint) {
+  // Bytes of an ARGB8888 pixel in memory: blue, green, red, alpha.
+  return {reinterpret_cast<const int*>(row.texels), _mm256_set1_epi32(row.pitch), _mm256_set1_epi32(row.firstX),
+          _mm256_set1_epi32(row.lastX), _mm256_set1_epi32(row.firstY), _mm256_set1_epi32(row.lastY), tint.isWhite(),
+          _mm256_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g,
+                           tint.b, tint.a, tint.r, tint.g, tint.b)};
+}
+
+// The tinted texels at (u, v), truncated and kept to the box.
+__attribute__((target("avx2"), always_inline)) inline __m256i fetched(const Fetch& fetch, __m256 u, __m256 v) {
+  const __m256i tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(u), fetch.firstX), fetch.lastX);
+  const __m256i ty = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(v), fetch.firstY), fetch.lastY);
+  const __m256i texel =
+      _mm256_i32gather_epi32(fetch.texels, _mm256_add_epi32(_mm256_mullo_epi32(ty, fetch.pitch), tx), 4);
+  return fetch.white ? texel : tintedAvx2(texel, fetch.factors);
+}
+
+// Pixels x .. x + 7, sampled at x + offset.
+__attribute__((target("avx2"), always_inline)) inline __m256 sampledAt(int x, __m256 offset) {
+  return _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+                       offset);
+}
+
 __attribute__((target("avx2"))) void fillAvx2(uint32_t* out, int first, int last, const TexelRow& row,
                                                TexelTint tint) {
-  const bool white = tint.isWhite();
-  // Bytes of an ARGB8888 pixel in memory: blue, green, red, alpha.
-  const __m256i factors = _mm256_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a,
-                                           tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Fetch fetch = fetchFor(row, tint);
   const __m256 offset = _mm256_set1_ps(row.offset);
   const __m256 u0 = _mm256_set1_ps(row.u0);
   const __m256 du = _mm256_set1_ps(row.du);
   const __m256 v0 = _mm256_set1_ps(row.v0);
   const __m256 dv = _mm256_set1_ps(row.dv);
-  const __m256i firstX = _mm256_set1_epi32(row.firstX);
-  const __m256i lastX = _mm256_set1_epi32(row.lastX);
-  const __m256i firstY = _mm256_set1_epi32(row.firstY);
-  const __m256i lastY = _mm256_set1_epi32(row.lastY);
-  const __m256i pitch = _mm256_set1_epi32(row.pitch);
-  const auto* texels = reinterpret_cast<const int*>(row.texels);
   int x = first;
   for (; x + 8 <= last; x += 8, out += 8) {
     // As texelAt: px = x + offset; the coordinate = start + step * px, truncated.
-    const __m256 px = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lanes)), offset);
-    const __m256i tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(_mm256_add_ps(u0, _mm256_mul_ps(du, px))), firstX), lastX);
-    const __m256i ty = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(_mm256_add_ps(v0, _mm256_mul_ps(dv, px))), firstY), lastY);
-    __m256i texel = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(ty, pitch), tx), 4);
-    if (!white) texel = tintedAvx2(texel, factors);
+    const __m256 px = sampledAt(x, offset);
+    const __m256i texel = fetched(fetch, _mm256_add_ps(u0, _mm256_mul_ps(du, px)), _mm256_add_ps(v0, _mm256_mul_ps(dv, px)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), texel);
   }
   fillOneByOne(out, x, last, row, tint);
@@ -100,10 +119,7 @@ __attribute__((target("avx2"))) void fillAvx2(uint32_t* out, int first, int last
 
 __attribute__((target("avx2"))) void fillPerspectiveAvx2(uint32_t* out, int first, int last,
                                                           const PerspectiveRow& row, TexelTint tint) {
-  const bool white = tint.isWhite();
-  const __m256i factors = _mm256_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a,
-                                           tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Fetch fetch = fetchFor(row, tint);
   const __m256 zero = _mm256_setzero_ps();
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256 offset = _mm256_set1_ps(row.offset);
@@ -118,16 +134,10 @@ __attribute__((target("avx2"))) void fillPerspectiveAvx2(uint32_t* out, int firs
                uST = _mm256_set1_ps(row.uST);
   const __m256 vA = _mm256_set1_ps(row.vA), vS = _mm256_set1_ps(row.vS), vT = _mm256_set1_ps(row.vT),
                vST = _mm256_set1_ps(row.vST);
-  const __m256i firstX = _mm256_set1_epi32(row.firstX);
-  const __m256i lastX = _mm256_set1_epi32(row.lastX);
-  const __m256i firstY = _mm256_set1_epi32(row.firstY);
-  const __m256i lastY = _mm256_set1_epi32(row.lastY);
-  const __m256i pitch = _mm256_set1_epi32(row.pitch);
-  const auto* texels = reinterpret_cast<const int*>(row.texels);
   int x = first;
   for (; x + 8 <= last; x += 8, out += 8) {
     // As perspectiveTexel, operation for operation.
-    const __m256 px = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lanes)), offset);
+    const __m256 px = sampledAt(x, offset);
     const __m256 s = _mm256_add_ps(s0, _mm256_mul_ps(ds, px));
     const __m256 t = _mm256_add_ps(t0, _mm256_mul_ps(dt, px));
     const __m256 inverse = row.affine ? affineInverse : _mm256_div_ps(one, _mm256_add_ps(w0, _mm256_mul_ps(dw, px)));
@@ -146,11 +156,7 @@ __attribute__((target("avx2"))) void fillPerspectiveAvx2(uint32_t* out, int firs
     const __m256 tw = _mm256_add_ps(
         _mm256_add_ps(_mm256_add_ps(vA, _mm256_mul_ps(su, vS)), _mm256_mul_ps(tv, vT)), _mm256_mul_ps(st, vST));
     // Lanes outside may hold anything: kept to the box, then cleared.
-    const __m256i tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(tu), firstX), lastX);
-    const __m256i ty = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(tw), firstY), lastY);
-    __m256i texel = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(ty, pitch), tx), 4);
-    if (!white) texel = tintedAvx2(texel, factors);
-    texel = _mm256_and_si256(texel, _mm256_castps_si256(inside));
+    const __m256i texel = _mm256_and_si256(fetched(fetch, tu, tw), _mm256_castps_si256(inside));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), texel);
   }
   fillPerspectiveOneByOne(out, x, last, row, tint);
