@@ -441,6 +441,7 @@ void SdlRenderBackend::startFrame() {
     lastFrameSize_ = size;
   }
   inFrame_ = true;
+  pendingClear_.reset();
   clippedOut_ = false;
   SDL_RenderSetClipRect(renderer, nullptr);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -449,8 +450,16 @@ void SdlRenderBackend::startFrame() {
 void SdlRenderBackend::beginFrame(engine::Color4B clearColor) {
   startFrame();
   partialFrame_ = false;
+  // Cleared before the first draw, unless that is a backdrop hiding it all.
+  pendingClear_ = clearColor;
+}
+
+void SdlRenderBackend::clearIfPending() {
+  if (!pendingClear_) return;
+  const engine::Color4B color = *pendingClear_;
+  pendingClear_.reset();
   SDL_Renderer* renderer = sdlRenderer();
-  SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
   SDL_RenderClear(renderer);
 }
 
@@ -859,6 +868,7 @@ bool SdlRenderBackend::drawsProjectedQuads() const { return software_ && ownFill
 
 void SdlRenderBackend::drawProjectedQuad(const engine::Texture* texture, const std::array<engine::Vertex, 4>& corners,
                                          engine::BlendMode blend) {
+  clearIfPending();
   if (clippedOut_) return;
   const auto* own = dynamic_cast<const SdlTexture*>(texture);
   SDL_Texture* sdlTexture = own != nullptr && own->belongsTo(context_.get()) ? own->sdlTexture() : nullptr;
@@ -970,6 +980,7 @@ bool SdlRenderBackend::fillProjectedQuad(SDL_Texture* texture, const std::array<
 void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
                                      std::span<const engine::Vertex> vertices,
                                      std::span<const int> indices, engine::BlendMode blend) {
+  clearIfPending();
   if (clippedOut_) return;
   SDL_Renderer* renderer = sdlRenderer();
   const SDL_BlendMode mode = sdlBlendMode(blend);
@@ -1016,6 +1027,7 @@ bool SdlRenderBackend::keepsBackdrop() const {
 }
 
 bool SdlRenderBackend::beginBackdrop(engine::Color4B clearColor) {
+  clearIfPending();
   if (!keepsBackdrop()) return false;
   SDL_Renderer* renderer = sdlRenderer();
   fitSharedFrame();
@@ -1054,8 +1066,20 @@ void SdlRenderBackend::endBackdrop() {
 }
 
 void SdlRenderBackend::drawBackdrop() {
+  SDL_Renderer* renderer = sdlRenderer();
+  int width = 0;
+  int height = 0;
+  // Copied unblended over the whole frame, it replaces what a clear would.
+  const bool hidesAll = backdrop_ && !clippedOut_ && !SDL_RenderIsClipEnabled(renderer) &&
+                        SDL_QueryTexture(backdrop_.get(), nullptr, nullptr, &width, &height) == 0 &&
+                        width == drawingSize_.x && height == drawingSize_.y;
+  if (hidesAll) {
+    pendingClear_.reset();
+  } else {
+    clearIfPending();
+  }
   if (!backdrop_ || clippedOut_) return;
-  SDL_RenderCopy(sdlRenderer(), backdrop_.get(), nullptr, nullptr);
+  SDL_RenderCopy(renderer, backdrop_.get(), nullptr, nullptr);
 }
 
 void SdlRenderBackend::forgetBackdrop() { backdrop_.reset(); }
@@ -1079,6 +1103,7 @@ void SdlRenderBackend::setClip(std::optional<engine::Rect> clip) {
 }
 
 void SdlRenderBackend::endFrame() {
+  clearIfPending();
   if (!inFrame_) return;
   inFrame_ = false;
   SDL_Renderer* renderer = sdlRenderer();

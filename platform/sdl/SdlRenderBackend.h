@@ -176,6 +176,8 @@ class SdlRenderBackend final : public engine::RenderBackend {
   // false when it cannot be drawn so (draw it as triangles then).
   bool fillProjectedQuad(SDL_Texture* texture, const std::array<ProjectedQuadFiller::Corner, 4>& corners,
                          SDL_Color color, engine::BlendMode blend, ProjectedQuadFiller::Sampling sampling);
+  // The clear of the frame begun, done now unless already done.
+  void clearIfPending();
   // Software renderer, untextured, alpha blended: the flattened vertices.
   void drawPlainTriangles();
   // Rectangles of one colour; false when they cannot be filled so.
@@ -208,6 +210,7 @@ class SdlRenderBackend final : public engine::RenderBackend {
   std::vector<KnownQuad> knownQuads_;
   bool software_ = false;
   bool inFrame_ = false;
+  std::optional<engine::Color4B> pendingClear_;  // of the frame begun, until its first draw
   bool clippedOut_ = false;  // an empty clip rectangle: nothing may be drawn
   std::atomic<bool> contentsKept_ = false;  // the last frame's picture is whole, in the target and on screen
   bool partialFrame_ = false;  // this frame redraws presentRects_ only
