@@ -264,6 +264,36 @@ TEST_F(HeadlessRender, PartialFrameRedrawsOnlyItsRectanglesAndKeepsTheRest) {
   EXPECT_TRUE(render_->keepsContents());
 }
 
+TEST_F(HeadlessRender, AFrameIsClearedBeforeWhatItDrawsUnlessItsBackdropCoversAllOfIt) {
+  ASSERT_TRUE(render_->beginBackdrop(kBlue));
+  draw(nullptr, quad(0, 0, 32, 64, kWhite));
+  render_->endBackdrop();
+  // The backdrop first, over all of it: no clear shows.
+  render_->beginFrame(kRed);
+  render_->drawBackdrop();
+  draw(nullptr, quad(48, 48, 64, 64, kGreen));
+  render_->endFrame();
+  Image frame = render_->readPixels();
+  EXPECT_EQ(pixelAt(frame, 10, 10), kWhite);
+  EXPECT_EQ(pixelAt(frame, 40, 10), kBlue);
+  EXPECT_EQ(pixelAt(frame, 50, 50), kGreen);
+  // The backdrop within a clip: cleared all over first.
+  render_->beginFrame(kRed);
+  render_->setClip(engine::Rect{0, 0, 16, 16});
+  render_->drawBackdrop();
+  render_->setClip(std::nullopt);
+  render_->endFrame();
+  frame = render_->readPixels();
+  EXPECT_EQ(pixelAt(frame, 10, 10), kWhite);
+  EXPECT_EQ(pixelAt(frame, 20, 20), kRed);
+  // Nothing drawn at all: the clear colour.
+  render_->beginFrame(kGreen);
+  render_->endFrame();
+  frame = render_->readPixels();
+  EXPECT_EQ(pixelAt(frame, 10, 10), kGreen);
+  EXPECT_EQ(pixelAt(frame, 63, 63), kGreen);
+}
+
 TEST(HeadlessRenderCreation, RefusesSizesThatAreNotPositive) {
   EXPECT_EQ(sdl::SdlRenderBackend::createHeadless(0, 10), nullptr);
   EXPECT_EQ(sdl::SdlRenderBackend::createHeadless(10, -1), nullptr);
