@@ -222,7 +222,10 @@ class SdlRenderBackend final : public engine::RenderBackend {
   bool frameBlends_ = true;
   long projectedQuadsFilled_ = 0;
   TexturePtr scratch_;  // reused by every projected quad, never shrinks
-  ProjectedQuadBands quadBands_;  // fills a large quad's rows on helper threads too
+  // NOTE: no helper threads: with the vector rows a card fills in a tenth
+  // of a frame's time, and helpers woken for each card cost more CPU than
+  // they save, and frames under load (measured side by side).
+  ProjectedQuadBands quadBands_{0};
   int scratchWidth_ = 0;
   int scratchHeight_ = 0;
   TexturePtr backdrop_;  // the picture of a frame's first draws (see keepsBackdrop)
