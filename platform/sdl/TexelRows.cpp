@@ -30,7 +30,7 @@ void fillOneByOne(uint32_t* out, int first, int last, const TexelRow& row, Texel
   for (int x = first; x < last; ++x) *out++ = tintedTexel(texelAt(row, x), tint);
 }
 
-uint32_t perspectiveTexel(const PerspectiveRow& row, int x, bool white, TexelTint tint) {
+inline uint32_t perspectiveTexel(const PerspectiveRow& row, int x, bool white, TexelTint tint) {
   const float px = static_cast<float>(x) + row.offset;
   const float s = row.s0 + row.ds * px;
   const float t = row.t0 + row.dt * px;
@@ -49,7 +49,8 @@ uint32_t perspectiveTexel(const PerspectiveRow& row, int x, bool white, TexelTin
 
 void fillPerspectiveOneByOne(uint32_t* out, int first, int last, const PerspectiveRow& row, TexelTint tint) {
   const bool white = tint.isWhite();
-  for (int x = first; x < last; ++x) *out++ = perspectiveTexel(row, x, white, tint);
+  const PerspectiveRow local = row;  // not read again after each store to out
+  for (int x = first; x < last; ++x) *out++ = perspectiveTexel(local, x, white, tint);
 }
 
 #ifdef PYRAMID_TEXEL_ROWS_AVX2
