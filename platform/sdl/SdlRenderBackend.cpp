@@ -552,7 +552,7 @@ void SdlRenderBackend::drawTexturedTriangles(SDL_Texture* texture, engine::Blend
     }
     drawRunUpTo(first);
     const std::optional<PreparedQuadCache::Key> key = preparedQuadKey(texture, *quad);
-    if (key && drawPreparedQuad(*key, *quad, blend)) runStart = first + 6;
+    if (key ? drawPreparedQuad(*key, *quad, blend) : drawPlainCopy(texture, *quad, blend)) runStart = first + 6;
     first += 6;
   }
   drawRunUpTo(all.size());
@@ -691,6 +691,40 @@ bool SdlRenderBackend::copyTextureOntoFrame(SDL_Texture* texture, const SDL_Rect
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
   copyOntoFrame(*frame, static_cast<const uint32_t*>(pixels), pitch / 4, {target.x, target.y}, width, height, interior,
                 copy);
+  SDL_UnlockTexture(texture);
+  return true;
+}
+
+bool SdlRenderBackend::drawPlainCopy(SDL_Texture* texture, const AxisAlignedQuad& quad, engine::BlendMode blend) {
+  const SDL_Color& c = quad.color;
+  const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  if (blend == engine::BlendMode::Additive || !untinted || quad.uvMin.x < 0.0f || quad.uvMin.y < 0.0f ||
+      quad.uvMax.x > 1.0f || quad.uvMax.y > 1.0f) {
+    return false;
+  }
+  Uint32 format = 0;
+  int access = 0;
+  int width = 0;
+  int height = 0;
+  if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING) {
+    return false;
+  }
+  // The rectangles SDL copies for it, as preparedQuadKey takes them.
+  const SDL_Rect source = sourceRectOf(quad.uvMin.x, quad.uvMin.y, quad.uvMax.x, quad.uvMax.y, width, height);
+  const SDL_Rect target = quadTarget(quad);
+  if (source.w <= 0 || source.h <= 0 || source.w != target.w || source.h != target.h || source.x + source.w > width ||
+      source.y + source.h > height) {
+    return false;
+  }
+  const std::optional<FramePixels> frame = framePixels();
+  if (!frame) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  const uint32_t* first = static_cast<const uint32_t*>(pixels) + static_cast<std::ptrdiff_t>(source.y) * (pitch / 4) + source.x;
+  copyOntoFrame(*frame, first, pitch / 4, {target.x, target.y}, target.w, target.h, SDL_Rect{},
+                blend == engine::BlendMode::None ? Copy::Replace : Copy::Blend);
   SDL_UnlockTexture(texture);
   return true;
 }

@@ -170,6 +170,9 @@ class SdlRenderBackend final : public engine::RenderBackend {
   // A streaming texture's pixels onto the frame at target (its size); false
   // when it cannot be drawn so (copy it through SDL then).
   bool copyTextureOntoFrame(SDL_Texture* texture, const SDL_Rect& target, const SDL_Rect& interior, Copy copy);
+  // An untinted, unscaled quad straight from its texture onto the frame;
+  // false when it cannot be drawn so (draw it as triangles then).
+  bool drawPlainCopy(SDL_Texture* texture, const AxisAlignedQuad& quad, engine::BlendMode blend);
   // False when the quad cannot be drawn prepared (draw it as triangles then).
   bool drawPreparedQuad(const PreparedQuadCache::Key& key, const AxisAlignedQuad& quad, engine::BlendMode blend);
   // Fills the quad into the scratch texture and copies that onto the target;

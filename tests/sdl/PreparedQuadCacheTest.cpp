@@ -188,6 +188,10 @@ TEST_F(PreparedQuads, RowsBlendedOntoTheFrameAreWhatSdlsBlitsDrawBitForBit) {
       render_->drawTriangles(opaque.get(), quadVertices({60, 2, 90, 30, 0, 0, 1, 1, false}, Color4B{90, 200, 140, 255}), {}, BlendMode::Alpha);
       render_->drawTriangles(translucent.get(), quadVertices({8, 50, 40, 79, 0, 0, 1, 1, false}, kWhite), {}, BlendMode::None);
       render_->drawTriangles(card.get(), turned, {}, BlendMode::Alpha);
+      // Untinted at the texture's own size: copied as they are, at whole and fractional places.
+      render_->drawTriangles(translucent.get(), quadVertices({70.6f, 60.3f, 86.6f, 76.3f, 0, 0, 1, 1, false}, kWhite), {}, BlendMode::Alpha);
+      render_->drawTriangles(card.get(), quadVertices({-5, 40, 19, 60, 0, 0, 1, 1, false}, kWhite), {}, BlendMode::Alpha);
+      render_->drawTriangles(card.get(), quadVertices({50, 50, 62, 60, 0.5f, 0.5f, 1, 1, false}, kWhite), {}, BlendMode::None);
       // A veil of one colour, at SDL's halving alpha and another.
       for (const uint8_t alpha : {uint8_t{128}, uint8_t{77}}) {
         render_->drawTriangles(nullptr, quadVertices({-4, 12, 80, 70, 0, 0, 1, 1, false}, Color4B{20, 40, 200, alpha}), {}, BlendMode::Alpha);
