@@ -601,10 +601,14 @@ bool SdlRenderBackend::drawPreparedQuad(const PreparedQuadCache::Key& key, const
   const std::optional<PreparedQuadCache::Prepared> prepared = context_->preparedQuads.find(sdlRenderer(), key);
   if (!prepared) return false;
   const bool replaces = blend == engine::BlendMode::Alpha && prepared->opaque;
-  if (blend != engine::BlendMode::Additive) {
+  int width = 0;
+  int height = 0;
+  const bool unscaled = SDL_QueryTexture(prepared->texture, nullptr, nullptr, &width, &height) == 0 &&
+                        width == target.w && height == target.h;
+  if (blend != engine::BlendMode::Additive && unscaled) {
     const bool blends = blend == engine::BlendMode::Alpha && !replaces;
-    if (copyTextureOntoFrame(prepared->texture, target, blends ? prepared->interior : SDL_Rect{},
-                             blends ? Copy::Blend : Copy::Replace)) {
+    if (copyTextureOntoFrame(prepared->texture, {0, 0, target.w, target.h}, {target.x, target.y},
+                             blends ? prepared->interior : SDL_Rect{}, blends ? Copy::Blend : Copy::Replace)) {
       return true;
     }
   }
@@ -674,14 +678,15 @@ void SdlRenderBackend::copyOntoFrame(const FramePixels& frame, const uint32_t* p
   }
 }
 
-bool SdlRenderBackend::copyTextureOntoFrame(SDL_Texture* texture, const SDL_Rect& target, const SDL_Rect& interior,
-                                            Copy copy) {
+bool SdlRenderBackend::copyTextureOntoFrame(SDL_Texture* texture, const SDL_Rect& source, SDL_Point to,
+                                            const SDL_Rect& interior, Copy copy) {
   Uint32 format = 0;
   int access = 0;
   int width = 0;
   int height = 0;
   if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
-      access != SDL_TEXTUREACCESS_STREAMING || width != target.w || height != target.h) {
+      access != SDL_TEXTUREACCESS_STREAMING || source.x < 0 || source.y < 0 || source.w <= 0 || source.h <= 0 ||
+      source.x + source.w > width || source.y + source.h > height) {
     return false;
   }
   const std::optional<FramePixels> frame = framePixels();
@@ -689,8 +694,9 @@ bool SdlRenderBackend::copyTextureOntoFrame(SDL_Texture* texture, const SDL_Rect
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
-  copyOntoFrame(*frame, static_cast<const uint32_t*>(pixels), pitch / 4, {target.x, target.y}, width, height, interior,
-                copy);
+  const uint32_t* first =
+      static_cast<const uint32_t*>(pixels) + static_cast<std::ptrdiff_t>(source.y) * (pitch / 4) + source.x;
+  copyOntoFrame(*frame, first, pitch / 4, to, source.w, source.h, interior, copy);
   SDL_UnlockTexture(texture);
   return true;
 }
@@ -698,35 +704,19 @@ bool SdlRenderBackend::copyTextureOntoFrame(SDL_Texture* texture, const SDL_Rect
 bool SdlRenderBackend::drawPlainCopy(SDL_Texture* texture, const AxisAlignedQuad& quad, engine::BlendMode blend) {
   const SDL_Color& c = quad.color;
   const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
-  if (blend == engine::BlendMode::Additive || !untinted || quad.uvMin.x < 0.0f || quad.uvMin.y < 0.0f ||
-      quad.uvMax.x > 1.0f || quad.uvMax.y > 1.0f) {
-    return false;
-  }
-  Uint32 format = 0;
-  int access = 0;
   int width = 0;
   int height = 0;
-  if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
-      access != SDL_TEXTUREACCESS_STREAMING) {
+  if (blend == engine::BlendMode::Additive || !untinted || quad.uvMin.x < 0.0f || quad.uvMin.y < 0.0f ||
+      quad.uvMax.x > 1.0f || quad.uvMax.y > 1.0f ||
+      SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) {
     return false;
   }
   // The rectangles SDL copies for it, as preparedQuadKey takes them.
   const SDL_Rect source = sourceRectOf(quad.uvMin.x, quad.uvMin.y, quad.uvMax.x, quad.uvMax.y, width, height);
   const SDL_Rect target = quadTarget(quad);
-  if (source.w <= 0 || source.h <= 0 || source.w != target.w || source.h != target.h || source.x + source.w > width ||
-      source.y + source.h > height) {
-    return false;
-  }
-  const std::optional<FramePixels> frame = framePixels();
-  if (!frame) return false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
-  const uint32_t* first = static_cast<const uint32_t*>(pixels) + static_cast<std::ptrdiff_t>(source.y) * (pitch / 4) + source.x;
-  copyOntoFrame(*frame, first, pitch / 4, {target.x, target.y}, target.w, target.h, SDL_Rect{},
-                blend == engine::BlendMode::None ? Copy::Replace : Copy::Blend);
-  SDL_UnlockTexture(texture);
-  return true;
+  if (source.w != target.w || source.h != target.h) return false;
+  return copyTextureOntoFrame(texture, source, {target.x, target.y}, SDL_Rect{},
+                              blend == engine::BlendMode::None ? Copy::Replace : Copy::Blend);
 }
 
 bool SdlRenderBackend::copyAroundInterior(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target,

@@ -167,9 +167,10 @@ class SdlRenderBackend final : public engine::RenderBackend {
   // but for interior (in their own pixels, all opaque), which is replaced.
   void copyOntoFrame(const FramePixels& frame, const uint32_t* pixels, int pitch, SDL_Point to, int width, int height,
                      const SDL_Rect& interior, Copy copy);
-  // A streaming texture's pixels onto the frame at target (its size); false
-  // when it cannot be drawn so (copy it through SDL then).
-  bool copyTextureOntoFrame(SDL_Texture* texture, const SDL_Rect& target, const SDL_Rect& interior, Copy copy);
+  // A streaming texture's source pixels onto the frame at to, unscaled;
+  // false when they cannot be drawn so (copy them through SDL then).
+  bool copyTextureOntoFrame(SDL_Texture* texture, const SDL_Rect& source, SDL_Point to, const SDL_Rect& interior,
+                            Copy copy);
   // An untinted, unscaled quad straight from its texture onto the frame;
   // false when it cannot be drawn so (draw it as triangles then).
   bool drawPlainCopy(SDL_Texture* texture, const AxisAlignedQuad& quad, engine::BlendMode blend);
