@@ -168,7 +168,7 @@ std::optional<std::string> writeBitmapFont(engine::FontBackend& fonts, const std
   engine::Image atlas{0, 0, {}};
   std::vector<engine::Image> images;
   for (const char c : characters) {
-    images.push_back(fonts.renderLine(kBoldFont, size, std::string(1, c)));
+    images.push_back(*fonts.renderLine(kBoldFont, size, std::string(1, c)));
     atlas.width += images.back().width + 2;
     atlas.height = std::max(atlas.height, images.back().height);
   }

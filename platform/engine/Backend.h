@@ -150,8 +150,11 @@ class FontBackend {
   [[nodiscard]] virtual std::optional<Size> measureLine(const std::string& fontPath, float size,
                                                          const std::string& utf8) = 0;
   [[nodiscard]] virtual std::optional<float> lineHeight(const std::string& fontPath, float size) = 0;
-  // One line of white text on a transparent background (tinted by vertex colour).
-  [[nodiscard]] virtual Image renderLine(const std::string& fontPath, float size, const std::string& utf8) = 0;
+  // One line of white text on a transparent background (tinted by vertex
+  // colour); never null (an empty image when nothing could be drawn). The
+  // image may be shared with the backend's own cache: it never changes.
+  [[nodiscard]] virtual std::shared_ptr<const Image> renderLine(const std::string& fontPath, float size,
+                                                                const std::string& utf8) = 0;
 };
 
 class AudioBackend {

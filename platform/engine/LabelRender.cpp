@@ -43,7 +43,7 @@ void Label::rasterise(float scale) {
 
   const Rect area = textArea();
   struct PlacedLine {
-    Image image;
+    std::shared_ptr<const Image> image;
     int left = 0;
     int top = 0;
   };
@@ -55,15 +55,16 @@ void Label::rasterise(float scale) {
   int height = static_cast<int>(std::ceil(area.size.height * scale));
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].text.empty()) continue;
-    Image line = fonts.renderLine(fontFullPath_, renderingFontSize_ * scale, lines_[i].text);
-    if (line.width <= 0 || line.height <= 0 || line.rgba.size() < static_cast<std::size_t>(line.width) * line.height * 4) {
+    std::shared_ptr<const Image> line = fonts.renderLine(fontFullPath_, renderingFontSize_ * scale, lines_[i].text);
+    if (!line || line->width <= 0 || line->height <= 0 ||
+        line->rgba.size() < static_cast<std::size_t>(line->width) * line->height * 4) {
       continue;
     }
     const Vec2 origin = lineOrigin(i);
     const int left = static_cast<int>(std::lround((origin.x - area.minX()) * scale));
     const int top = static_cast<int>(std::lround((area.maxY() - origin.y) * scale));
-    width = std::max(width, left + line.width);
-    height = std::max(height, top + line.height);
+    width = std::max(width, left + line->width);
+    height = std::max(height, top + line->height);
     placed.push_back(PlacedLine{std::move(line), left, top});
   }
   coverageWidth_ = width;
@@ -73,7 +74,7 @@ void Label::rasterise(float scale) {
                       static_cast<float>(height) / scale);
   coverage_.assign(static_cast<std::size_t>(coverageWidth_) * coverageHeight_, 0);
   for (const PlacedLine& line : placed) {
-    blitCoverage(line.image, coverage_, coverageWidth_, coverageHeight_, line.left, line.top);
+    blitCoverage(*line.image, coverage_, coverageWidth_, coverageHeight_, line.left, line.top);
   }
   uploadTinted();
 }

@@ -13,19 +13,21 @@ std::string RenderedLineCache::keyOf(const std::string& fontPath, int pixels, st
   return key;
 }
 
-std::size_t RenderedLineCache::bytesOf(const Line& line) { return line.key.size() + line.image.rgba.size(); }
+std::size_t RenderedLineCache::bytesOf(const Line& line) { return line.key.size() + line.image->rgba.size(); }
 
-std::optional<engine::Image> RenderedLineCache::find(const std::string& fontPath, int pixels, std::string_view text) {
+std::shared_ptr<const engine::Image> RenderedLineCache::find(const std::string& fontPath, int pixels,
+                                                             std::string_view text) {
   const std::string key = keyOf(fontPath, pixels, text);
   const auto found = index_.find(key);
-  if (found == index_.end()) return std::nullopt;
+  if (found == index_.end()) return nullptr;
   lines_.splice(lines_.begin(), lines_, found->second);
   return found->second->image;
 }
 
 void RenderedLineCache::keep(const std::string& fontPath, int pixels, std::string_view text,
-                             const engine::Image& line) {
-  Line entry{keyOf(fontPath, pixels, text), line};
+                             std::shared_ptr<const engine::Image> line) {
+  if (!line) return;
+  Line entry{keyOf(fontPath, pixels, text), std::move(line)};
   const std::size_t bytes = bytesOf(entry);
   if (bytes > budget_) return;
   if (const auto known = index_.find(entry.key); known != index_.end()) {

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <list>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,10 +23,12 @@ class RenderedLineCache {
 
   explicit RenderedLineCache(std::size_t budgetBytes = kDefaultBudgetBytes);
 
-  // A copy of the line rendered before, moved to the front; nullopt when unknown.
-  [[nodiscard]] std::optional<engine::Image> find(const std::string& fontPath, int pixels, std::string_view text);
+  // The line rendered before (shared, still valid once the cache drops it),
+  // moved to the front; null when unknown.
+  [[nodiscard]] std::shared_ptr<const engine::Image> find(const std::string& fontPath, int pixels,
+                                                          std::string_view text);
   // Kept unless larger than the whole budget.
-  void keep(const std::string& fontPath, int pixels, std::string_view text, const engine::Image& line);
+  void keep(const std::string& fontPath, int pixels, std::string_view text, std::shared_ptr<const engine::Image> line);
 
   [[nodiscard]] std::size_t size() const { return lines_.size(); }
   [[nodiscard]] std::size_t bytes() const { return bytes_; }
@@ -34,7 +36,7 @@ class RenderedLineCache {
  private:
   struct Line {
     std::string key;
-    engine::Image image;
+    std::shared_ptr<const engine::Image> image;
   };
   using Lines = std::list<Line>;  // most recently used first
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -94,18 +95,19 @@ std::optional<float> SdlFontBackend::lineHeight(const std::string& fontPath, flo
   return skip;
 }
 
-engine::Image SdlFontBackend::renderLine(const std::string& fontPath, float size,
-                                         const std::string& utf8) {
+std::shared_ptr<const engine::Image> SdlFontBackend::renderLine(const std::string& fontPath, float size,
+                                                                const std::string& utf8) {
+  const auto nothing = [] { return std::make_shared<const engine::Image>(); };
   const auto pixels = pixelSizeFor(size);
-  if (!pixels || utf8.empty()) return {};
-  if (auto known = rendered_.find(fontPath, *pixels, utf8)) return std::move(*known);
+  if (!pixels || utf8.empty()) return nothing();
+  if (auto known = rendered_.find(fontPath, *pixels, utf8)) return known;
   TTF_Font* ttf = font(fontPath, size);
-  if (ttf == nullptr) return {};
+  if (ttf == nullptr) return nothing();
   ++renderCount_;
   SurfacePtr text(TTF_RenderUTF8_Blended(ttf, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
-  if (!text) return {};
-  engine::Image line = imageFromSurface(text.get()).value_or(engine::Image{});
-  if (line.width > 0) rendered_.keep(fontPath, *pixels, utf8, line);
+  if (!text) return nothing();
+  auto line = std::make_shared<const engine::Image>(imageFromSurface(text.get()).value_or(engine::Image{}));
+  if (line->width > 0) rendered_.keep(fontPath, *pixels, utf8, line);
   return line;
 }
 

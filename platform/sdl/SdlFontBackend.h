@@ -40,8 +40,8 @@ class SdlFontBackend final : public engine::FontBackend {
   // Distance between two baselines the font recommends.
   [[nodiscard]] std::optional<float> lineHeight(const std::string& fontPath, float size) override;
   // Empty text gives an empty image, like a missing font.
-  [[nodiscard]] engine::Image renderLine(const std::string& fontPath, float size,
-                                         const std::string& utf8) override;
+  [[nodiscard]] std::shared_ptr<const engine::Image> renderLine(const std::string& fontPath, float size,
+                                                                const std::string& utf8) override;
 
   // The whole pixel size a requested size uses; nullopt when it is not usable.
   [[nodiscard]] static std::optional<int> pixelSizeFor(float size);

@@ -78,15 +78,16 @@ std::optional<float> WebFontBackend::lineHeight(const std::string& fontPath, flo
   return static_cast<float>(height);
 }
 
-engine::Image WebFontBackend::renderLine(const std::string& fontPath, float size, const std::string& utf8) {
+std::shared_ptr<const engine::Image> WebFontBackend::renderLine(const std::string& fontPath, float size,
+                                                                const std::string& utf8) {
+  auto image = std::make_shared<engine::Image>();
   const std::optional<engine::Size> measured = measureLine(fontPath, size, utf8);
-  if (!measured || utf8.empty() || measured->width < 1 || measured->height < 1) return {};
-  engine::Image image;
-  image.width = static_cast<int>(measured->width);
-  image.height = static_cast<int>(measured->height);
-  image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
-  pyramidDrawText(webFontFamily(fontPath).c_str(), *pixelSizeFor(size), utf8.c_str(), image.width, image.height,
-                  image.rgba.data());
+  if (!measured || utf8.empty() || measured->width < 1 || measured->height < 1) return image;
+  image->width = static_cast<int>(measured->width);
+  image->height = static_cast<int>(measured->height);
+  image->rgba.resize(static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4);
+  pyramidDrawText(webFontFamily(fontPath).c_str(), *pixelSizeFor(size), utf8.c_str(), image->width, image->height,
+                  image->rgba.data());
   return image;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Backend.h"
 
+#include <memory>
 #include <string>
 
 namespace web {
@@ -14,7 +15,8 @@ class WebFontBackend final : public engine::FontBackend {
   [[nodiscard]] std::optional<engine::Size> measureLine(const std::string& fontPath, float size,
                                                          const std::string& utf8) override;
   [[nodiscard]] std::optional<float> lineHeight(const std::string& fontPath, float size) override;
-  [[nodiscard]] engine::Image renderLine(const std::string& fontPath, float size, const std::string& utf8) override;
+  [[nodiscard]] std::shared_ptr<const engine::Image> renderLine(const std::string& fontPath, float size,
+                                                                const std::string& utf8) override;
 
   // The web font family the page gives a font file ("Lato-Bold.ttf" ->
   // "pyramid Lato-Bold"); empty for a name that is not a font file.

@@ -34,7 +34,7 @@ TEST_F(FontBackend, MeasuredSizeMatchesTheRenderedImageWithinAPixel) {
     SCOPED_TRACE(testing::Message() << c.text << " at " << c.size);
     const auto measured = fonts_.measureLine(kFont, c.size, c.text);
     ASSERT_TRUE(measured.has_value());
-    const engine::Image image = fonts_.renderLine(kFont, c.size, c.text);
+    const engine::Image image = *fonts_.renderLine(kFont, c.size, c.text);
     ASSERT_GT(image.width, 0);
     EXPECT_LE(std::abs(measured->width - static_cast<float>(image.width)), 1.0f);
     EXPECT_LE(std::abs(measured->height - static_cast<float>(image.height)), 1.0f);
@@ -62,7 +62,7 @@ TEST_F(FontBackend, MeasuringNeverRenders) {
 }
 
 TEST_F(FontBackend, RendersWhiteTextOnTransparentPixels) {
-  const engine::Image image = fonts_.renderLine(kFont, 32, "W");
+  const engine::Image image = *fonts_.renderLine(kFont, 32, "W");
   ASSERT_GT(image.width, 0);
   int opaque = 0;
   int clear = 0;
@@ -93,8 +93,8 @@ TEST_F(FontBackend, OpensEachFileOnceWhateverTheSizes) {
   sdl::SdlFontBackend fresh;
   EXPECT_EQ(fonts_.measureLine(kFont, 24.0f, "Jogar"), fresh.measureLine(kFont, 24.0f, "Jogar"));
   EXPECT_EQ(fonts_.lineHeight(kFont, 48.0f), fresh.lineHeight(kFont, 48.0f));
-  const engine::Image again = fonts_.renderLine(kFont, 24.0f, "Jogar");
-  const engine::Image first = fresh.renderLine(kFont, 24.0f, "Jogar");
+  const engine::Image again = *fonts_.renderLine(kFont, 24.0f, "Jogar");
+  const engine::Image first = *fresh.renderLine(kFont, 24.0f, "Jogar");
   EXPECT_EQ(again.width, first.width);
   EXPECT_EQ(again.rgba, first.rgba);
 }
@@ -126,8 +126,8 @@ TEST_F(FontBackend, RendersEachLineOnceForEachSizeAndAnswersAsAFreshBackend) {
   for (const float size : sizes) {
     SCOPED_TRACE(testing::Message() << "at " << size);
     sdl::SdlFontBackend fresh;
-    const engine::Image line = fonts_.renderLine(kFont, size, "Total points");
-    const engine::Image expected = fresh.renderLine(kFont, size, "Total points");
+    const engine::Image line = *fonts_.renderLine(kFont, size, "Total points");
+    const engine::Image expected = *fresh.renderLine(kFont, size, "Total points");
     ASSERT_GT(expected.width, 0);
     EXPECT_EQ(line.width, expected.width);
     EXPECT_EQ(line.height, expected.height);
@@ -136,7 +136,7 @@ TEST_F(FontBackend, RendersEachLineOnceForEachSizeAndAnswersAsAFreshBackend) {
   EXPECT_EQ(fonts_.renderCount(), 2) << "20 (and 20.4) and 31 pixels";
   (void)fonts_.renderLine(kFont, 20.0f, "Total");
   EXPECT_EQ(fonts_.renderCount(), 3) << "another text";
-  EXPECT_EQ(fonts_.renderLine("/nonexistent/fonts/Lato-Bold.ttf", 20.0f, "Total").width, 0);
+  EXPECT_EQ(fonts_.renderLine("/nonexistent/fonts/Lato-Bold.ttf", 20.0f, "Total")->width, 0);
 }
 
 TEST_F(FontBackend, TheFontReadIntoMemoryMeasuresAndDrawsAsTheFileItself) {
@@ -155,7 +155,7 @@ TEST_F(FontBackend, TheFontReadIntoMemoryMeasuresAndDrawsAsTheFileItself) {
       ASSERT_NE(drawn, nullptr);
       const std::optional<engine::Image> expected = sdl::imageFromSurface(drawn.get());
       ASSERT_TRUE(expected.has_value());
-      const engine::Image image = fonts_.renderLine(kFont, static_cast<float>(size), text);
+      const engine::Image image = *fonts_.renderLine(kFont, static_cast<float>(size), text);
       EXPECT_EQ(image.width, expected->width);
       EXPECT_EQ(image.height, expected->height);
       EXPECT_TRUE(image.rgba == expected->rgba);
@@ -176,14 +176,14 @@ TEST_F(FontBackend, EmptyTextHasNoWidthAndNoImage) {
   const auto measured = fonts_.measureLine(kFont, 20, "");
   ASSERT_TRUE(measured.has_value());
   EXPECT_EQ(measured->width, 0.0f);
-  EXPECT_EQ(fonts_.renderLine(kFont, 20, "").width, 0);
+  EXPECT_EQ(fonts_.renderLine(kFont, 20, "")->width, 0);
 }
 
 TEST_F(FontBackend, MissingFontGivesNothingAndIsNotKept) {
   const std::string missing = "/nonexistent/fonts/Lato-Bold.ttf";
   EXPECT_FALSE(fonts_.measureLine(missing, 20, "Jogar").has_value());
   EXPECT_FALSE(fonts_.lineHeight(missing, 20).has_value());
-  const engine::Image image = fonts_.renderLine(missing, 20, "Jogar");
+  const engine::Image image = *fonts_.renderLine(missing, 20, "Jogar");
   EXPECT_EQ(image.width, 0);
   EXPECT_TRUE(image.rgba.empty());
   EXPECT_FALSE(fonts_.measureLine("", 20, "x").has_value());
@@ -193,7 +193,7 @@ TEST_F(FontBackend, MissingFontGivesNothingAndIsNotKept) {
 TEST_F(FontBackend, UnusableSizesFailLikeAMissingFont) {
   for (float size : {0.0f, -4.0f, NAN, INFINITY, 1e9f}) {
     EXPECT_FALSE(fonts_.measureLine(kFont, size, "x").has_value()) << size;
-    EXPECT_EQ(fonts_.renderLine(kFont, size, "x").width, 0) << size;
+    EXPECT_EQ(fonts_.renderLine(kFont, size, "x")->width, 0) << size;
   }
 }
 

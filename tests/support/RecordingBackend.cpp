@@ -49,15 +49,16 @@ std::optional<float> RecordingFontBackend::lineHeight(const std::string& fontPat
   return size;
 }
 
-engine::Image RecordingFontBackend::renderLine(const std::string& fontPath, float size, const std::string& utf8) {
+std::shared_ptr<const engine::Image> RecordingFontBackend::renderLine(const std::string& fontPath, float size,
+                                                                     const std::string& utf8) {
   rendered.push_back(utf8);
   const std::optional<engine::Size> measuredSize = measureLine(fontPath, size, utf8);
   --measured;  // not a measurement of the label's
-  engine::Image image;
+  auto image = std::make_shared<engine::Image>();
   if (!measuredSize) return image;
-  image.width = static_cast<int>(std::ceil(measuredSize->width)) + renderOverhang;
-  image.height = static_cast<int>(std::ceil(measuredSize->height));
-  image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 255);
+  image->width = static_cast<int>(std::ceil(measuredSize->width)) + renderOverhang;
+  image->height = static_cast<int>(std::ceil(measuredSize->height));
+  image->rgba.assign(static_cast<std::size_t>(image->width) * image->height * 4, 255);
   return image;
 }
 

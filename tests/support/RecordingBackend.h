@@ -72,7 +72,8 @@ class RecordingFontBackend : public engine::FontBackend {
   [[nodiscard]] std::optional<engine::Size> measureLine(const std::string& fontPath, float size,
                                                         const std::string& utf8) override;
   [[nodiscard]] std::optional<float> lineHeight(const std::string& fontPath, float size) override;
-  [[nodiscard]] engine::Image renderLine(const std::string& fontPath, float size, const std::string& utf8) override;
+  [[nodiscard]] std::shared_ptr<const engine::Image> renderLine(const std::string& fontPath, float size,
+                                                                const std::string& utf8) override;
 
   int measured = 0;
   std::vector<std::string> rendered;  // every text rasterised
