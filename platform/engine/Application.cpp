@@ -76,7 +76,9 @@ void Application::handleEvent(const InputEvent& event) {
       }
       break;
     case InputEvent::Type::Exposed:
-      director->setNeedsRedraw();
+      // The picture shown again is enough: a frame is drawn only for what
+      // changed meanwhile, if anything did.
+      if (!director->backend().render || !director->backend().render->presentKeptPicture()) director->setNeedsRedraw();
       break;
     case InputEvent::Type::EnteredBackground:
       if (!inBackground_) {

@@ -96,6 +96,11 @@ class RenderBackend {
   // frame, partial or not, presents all of it). A window resized back and
   // forth then redraws only what differs from that frame.
   [[nodiscard]] virtual bool recallsPicture() const { return false; }
+  // Optional: puts the picture of the last finished frame on screen again,
+  // whole, from where the drawing keeps it, for a window whose picture on
+  // screen was lost (uncovered) while that memory kept it. False when it
+  // cannot: the next frame must then be drawn whole.
+  virtual bool presentKeptPicture() { return false; }
   // Only when keepsContents() or recallsPicture(): a frame that keeps the
   // picture it starts from outside these disjoint rectangles (whole drawable
   // pixels), clears them, and presents only them at endFrame (none: nothing

@@ -311,8 +311,12 @@ int SDLCALL SdlRenderBackend::watchEvents(void* self, SDL_Event* event) {
     case SDL_WINDOWEVENT:
       if (event->window.windowID != SDL_GetWindowID(backend->window_->sdlWindow())) break;
       switch (event->window.event) {
-        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
+          // The shared frame is our own memory: only the screen lost the
+          // picture (presentKeptPicture puts it back).
+          if (!backend->drawsOnSharedFrame()) backend->contentsKept_ = false;
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -389,6 +393,11 @@ void SdlRenderBackend::fitSharedFrame() {
   presentWhole_ = resized == XShmFrame::Resized::Recalled;
   recalledSize_ = presentWhole_ ? std::optional(size) : std::nullopt;
   SDL_RenderSetViewport(renderer, nullptr);
+}
+
+bool SdlRenderBackend::presentKeptPicture() {
+  if (!drawsOnSharedFrame() || inFrame_ || framesFinished_ == 0 || !keepsContents()) return false;
+  return context_->shmFrame->present({});
 }
 
 bool SdlRenderBackend::recallsPicture() const {

@@ -58,6 +58,8 @@ class SdlRenderBackend final : public engine::RenderBackend {
   void beginPartialFrame(engine::Color4B clearColor, std::span<const engine::Rect> damage) override;
   // A shared frame keeps the picture of the size before (see XShmFrame.h).
   [[nodiscard]] bool recallsPicture() const override;
+  // An uncovered window gets the shared frame's picture again, with no frame drawn.
+  bool presentKeptPicture() override;
   void drawTriangles(const engine::Texture* texture, std::span<const engine::Vertex> vertices,
                      std::span<const int> indices, engine::BlendMode blend) override;
   // Software renderer: quads turned in 3D, and textured quads rotated flat,

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -39,9 +40,10 @@ inline void writeSettings(const std::string& dataDir, int level) {
 
 class PyramidPlayer {
  public:
-  // Starts the game in a 1280x800 window (unless the arguments size it).
+  // Starts the game in a 1280x800 window (unless the arguments size it);
+  // `environment` adds to (or overrides) the variables it is started with.
   PyramidPlayer(const XSession& desktop, const std::string& dataDir, const std::string& scratch,
-                std::vector<std::string> arguments = {})
+                std::vector<std::string> arguments = {}, const std::map<std::string, std::string>& environment = {})
       : desktop_(desktop), dump_(scratch + "/layout.txt") {
     std::filesystem::remove(dump_);
     std::vector<std::string> argv{PYRAMID_EXE, "--data-dir", dataDir, "--layout-dump", dump_};
@@ -49,18 +51,18 @@ class PyramidPlayer {
     for (const std::string& a : arguments) sized = sized || a == "--size" || a == "--device";
     if (!sized) argv.insert(argv.end(), {"--size", "1280x800"});
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    process_ = std::make_unique<ChildProcess>(
-        argv,
-        std::map<std::string, std::string>{{"DISPLAY", desktop.display()},
-                                           {"SDL_VIDEODRIVER", "x11"},
-                                           {"SDL_RENDER_DRIVER", "software"},
-                                           {"SDL_AUDIODRIVER", "dummy"},
-                                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pyramid-test-bus"},
-                                           {"PYRAMID_DATA_DIR", ""},
-                                           {"HOME", scratch},
-                                           // dbus and Mesa leak at exit; nothing of ours
-                                           {"ASAN_OPTIONS", "detect_leaks=0"}},
-        scratch + "/pyramid-" + std::to_string(++runs_));
+    std::map<std::string, std::string> variables{
+        {"DISPLAY", desktop.display()},
+        {"SDL_VIDEODRIVER", "x11"},
+        {"SDL_RENDER_DRIVER", "software"},
+        {"SDL_AUDIODRIVER", "dummy"},
+        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pyramid-test-bus"},
+        {"PYRAMID_DATA_DIR", ""},
+        {"HOME", scratch},
+        // dbus and Mesa leak at exit; nothing of ours
+        {"ASAN_OPTIONS", "detect_leaks=0"}};
+    for (const auto& [name, value] : environment) variables[name] = value;
+    process_ = std::make_unique<ChildProcess>(argv, variables, scratch + "/pyramid-" + std::to_string(++runs_));
   }
 
   [[nodiscard]] ChildProcess& process() { return *process_; }

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/PyramidPlayer.h"
@@ -96,7 +100,8 @@ class ResizedWindow : public e2e::WindowSession {
     e2e::writeSettings(data, 2);
     auto game = std::make_unique<PyramidPlayer>(
         desktop(), data, scratch_.file(name),
-        std::vector<std::string>{"--seed", "5", "--size", std::to_string(width) + "x" + std::to_string(height)});
+        std::vector<std::string>{"--seed", "5", "--size", std::to_string(width) + "x" + std::to_string(height)},
+        std::map<std::string, std::string>{{"PYRAMID_REPORT_FRAMES", framesFile(name)}});
     const auto table = settledAt(*game, width, height);
     if (!table || !game->findWindow()) return nullptr;
     return game;
@@ -109,6 +114,37 @@ class ResizedWindow : public e2e::WindowSession {
                                return t.windowWidth == width && t.windowHeight == height && t.running &&
                                       t.cardsIn("pyramid").size() == 28 && !t.buttons.empty();
                              });
+  }
+
+  [[nodiscard]] std::string framesFile(const std::string& name) const { return scratch_.file(name + "/frames"); }
+
+  // Frames the game has drawn, from its frame report; none while it is not written.
+  [[nodiscard]] std::optional<long> framesDrawn(const std::string& name) const {
+    std::ifstream report(framesFile(name));
+    std::string word;
+    long value = 0;
+    while (report >> word >> value) {
+      if (word == "frames") return value;
+    }
+    return std::nullopt;
+  }
+
+  // Frames drawn once no frame has come for half a second.
+  [[nodiscard]] std::optional<long> framesOnceQuiet(const std::string& name) const {
+    std::optional<long> last = framesDrawn(name);
+    auto quietSince = std::chrono::steady_clock::now();
+    const auto deadline = quietSince + e2e::kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const std::optional<long> now = framesDrawn(name);
+      if (now != last) {
+        last = now;
+        quietSince = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - quietSince >= std::chrono::milliseconds(500)) {
+        return last;
+      }
+    }
+    return std::nullopt;
   }
 
   [[nodiscard]] std::optional<WindowPicture> picture(const PyramidPlayer& game) const {
@@ -145,6 +181,57 @@ TEST_F(ResizedWindow, ShowsWhatAGameStartedAtItsNewSizeShows) {
   const std::optional<WindowPicture> started = picture(*fresh);
   ASSERT_TRUE(started) << "cannot read the fresh window back";
   EXPECT_EQ(differences(*after, *started), "");
+}
+
+#if PYRAMID_TESTS_HAVE_X11
+// Covers the window with another of one colour and takes it away again: the
+// window must draw what was under it (an Expose).
+bool coverAndUncover(const std::string& display, const std::string& windowId) {
+  const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(display.c_str()), XCloseDisplay);
+  if (!connection) return false;
+  Display* x = connection.get();
+  const auto window = static_cast<Window>(std::stoul(windowId));
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(x, window, &attributes)) return false;
+  int left = 0;
+  int top = 0;
+  Window child = 0;
+  XTranslateCoordinates(x, window, attributes.root, 0, 0, &left, &top, &child);
+  XSetWindowAttributes cover{};
+  cover.override_redirect = True;  // no frame, no placing by a window manager
+  cover.background_pixel = 0xFF00FFu;
+  const Window over = XCreateWindow(x, attributes.root, left, top, static_cast<unsigned>(attributes.width),
+                                    static_cast<unsigned>(attributes.height), 0, CopyFromParent, InputOutput,
+                                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &cover);
+  XMapRaised(x, over);
+  XSync(x, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  XDestroyWindow(x, over);
+  XSync(x, False);
+  return true;
+}
+#endif
+
+TEST_F(ResizedWindow, AnUncoveredWindowShowsItsPictureAgainWithoutDrawingAFrame) {
+  std::unique_ptr<PyramidPlayer> game = start("uncovered", 1024, 640);
+  ASSERT_TRUE(game);
+  const std::optional<long> before = framesOnceQuiet("uncovered");
+  ASSERT_TRUE(before) << "the game never stopped drawing";
+  const std::optional<WindowPicture> shown = picture(*game);
+  ASSERT_TRUE(shown) << "cannot read the window back";
+#if PYRAMID_TESTS_HAVE_X11
+  ASSERT_TRUE(coverAndUncover(desktop().display(), game->window()));
+#endif
+  // The picture comes back (the uncovered window is blank until it does).
+  std::string differ = "never read";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (const std::optional<WindowPicture> now = picture(*game)) differ = differences(*now, *shown);
+    if (differ.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(differ, "");
+  EXPECT_EQ(framesOnceQuiet("uncovered"), before) << "a frame was drawn for the uncovered window";
 }
 
 }  // namespace
