@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace sdl {
 
@@ -752,10 +753,10 @@ void SdlRenderBackend::restoreWhatIsRead(const SdlTexture& texture, SDL_Texture*
     return;
   }
   // Quads drawn from copies already made read nothing; the others read the
-  // rows of their source rectangles (and a row each side, to be safe).
+  // rows of their source rectangles (and a row each side, to be safe), and
+  // only those: sprites far apart on a sheet leave the rows between packed.
   const std::span<const SDL_Vertex> all(vertexBuffer_);
-  int top = texture.height();
-  int bottom = 0;
+  std::vector<SourceRows> read;
   for (size_t first = 0; first < all.size(); first += 6) {
     const std::optional<AxisAlignedQuad> quad = axisAlignedQuad(all.subspan(first, 6));
     const std::optional<PreparedQuadCache::Key> key = quad ? preparedQuadKey(sdlTexture, *quad) : std::nullopt;
@@ -770,10 +771,14 @@ void SdlRenderBackend::restoreWhatIsRead(const SdlTexture& texture, SDL_Texture*
     const SourceRows rows = SDL_RectEmpty(&key->part)
                                 ? SourceRows{key->sourceRect.y, key->sourceRect.y + key->sourceRect.h}
                                 : sourceRowsRead(key->sourceRect, key->height, key->part);
-    top = std::min(top, rows.top - 1);
-    bottom = std::max(bottom, rows.bottom + 1);
+    read.push_back({rows.top - 1, rows.bottom + 1});
   }
-  if (top < bottom) texture.restoreRows(top, bottom);
+  std::sort(read.begin(), read.end(), [](const SourceRows& a, const SourceRows& b) { return a.top < b.top; });
+  for (size_t at = 0; at < read.size();) {
+    SourceRows merged = read[at];
+    for (++at; at < read.size() && read[at].top <= merged.bottom; ++at) merged.bottom = std::max(merged.bottom, read[at].bottom);
+    if (merged.top < merged.bottom) texture.restoreRows(merged.top, merged.bottom);
+  }
 }
 
 bool SdlRenderBackend::drawRotatedQuad(SDL_Texture* texture, const std::array<ProjectedQuadFiller::Corner, 4>& corners,
