@@ -76,7 +76,12 @@ void mainScene::msDoMoveElements(float) {
 
 void mainScene::moveSpriteTo(vkCardsController* sprite, engine::Vec2 origin, float duration) {
   if (varPlacingAtOnce) {
-    sprite->stopAllActionsByTag(kCardMoveTag);
+    // A card with no glide to stop only gets its drawing order back, as the
+    // stop would give it (without the stop's log line for every card).
+    if (sprite->actionByTag(kCardMoveTag))
+      sprite->stopAllActionsByTag(kCardMoveTag);
+    else if (sprite->varSavedZOrder != 0)
+      sprite->cdSetLocalZOrder(sprite->varSavedZOrder);
     sprite->setPosition(origin);
     return;
   }
