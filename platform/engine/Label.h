@@ -6,6 +6,8 @@
 // after its text, font, size or box changed. Colour changes never rasterise
 // it again: the text colour is applied to the kept glyph coverage (a new
 // texture, no font work), node colour and opacity tint it as it is drawn.
+// The rasterisation before the current one is kept: laid out as it was then
+// (a window resized back), the label takes it back without font work.
 #pragma once
 
 #include "platform/engine/Backend.h"
@@ -13,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -119,7 +122,32 @@ class Label : public Node {
   [[nodiscard]] Vec2 lineOrigin(std::size_t index) const;
   // The part of content space the text texture covers.
   [[nodiscard]] Rect textArea() const;
+  // What a rasterisation draws from: the same key gives the same pixels.
+  struct RasterKey {
+    std::string fontPath;
+    float pixelSize = 0.0f;
+    float scale = 0.0f;
+    Rect area;
+    std::vector<std::pair<std::string, Vec2>> lines;  // text and origin
+    bool operator==(const RasterKey&) const = default;
+  };
+  // A rasterisation kept aside: a label laid out again as it was before
+  // (a window resized back) takes it back instead of rendering its text
+  // again.
+  struct Raster {
+    RasterKey key;
+    std::shared_ptr<Texture> texture;
+    Color4B tint;  // the text colour the texture has
+    Rect textureArea;
+    std::vector<uint8_t> coverage;
+    int coverageWidth = 0;
+    int coverageHeight = 0;
+  };
+
+  [[nodiscard]] RasterKey rasterKey(float scale) const;
   void rasterise(float scale);
+  // The kept rasterisation and the current one change places.
+  void swapRaster(Raster& other);
   // A texture of the kept coverage in the text colour.
   void uploadTinted();
   void drawBitmapText(Renderer& renderer, const Mat4& worldTransform, Color4B color) const;
@@ -148,6 +176,9 @@ class Label : public Node {
   std::vector<uint8_t> coverage_;
   int coverageWidth_ = 0;
   int coverageHeight_ = 0;
+  RasterKey rasterKey_;  // of texture_ and coverage_
+  Color4B tintedWith_;   // texture_'s text colour
+  Raster previous_;
 };
 
 }  // namespace engine

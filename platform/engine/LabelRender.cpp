@@ -32,16 +32,46 @@ void blitCoverage(const Image& line, std::vector<uint8_t>& mask, int width, int 
 
 }  // namespace
 
+Label::RasterKey Label::rasterKey(float scale) const {
+  RasterKey key{fontFullPath_, renderingFontSize_ * scale, scale, textArea(), {}};
+  key.lines.reserve(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) key.lines.emplace_back(lines_[i].text, lineOrigin(i));
+  return key;
+}
+
+void Label::swapRaster(Raster& other) {
+  std::swap(rasterKey_, other.key);
+  std::swap(texture_, other.texture);
+  std::swap(tintedWith_, other.tint);
+  std::swap(textureArea_, other.textureArea);
+  std::swap(coverage_, other.coverage);
+  std::swap(coverageWidth_, other.coverageWidth);
+  std::swap(coverageHeight_, other.coverageHeight);
+}
+
 void Label::rasterise(float scale) {
   textureDirty_ = false;
   textureScale_ = scale;
+  RasterKey key = rasterKey(scale);
+  const bool drawn = texture_ != nullptr;
+  if (drawn && key == rasterKey_) {
+    if (tintedWith_ != textColor_) uploadTinted();
+    return;
+  }
+  if (previous_.texture && key == previous_.key) {
+    swapRaster(previous_);
+    if (tintedWith_ != textColor_) uploadTinted();
+    return;
+  }
+  if (drawn) swapRaster(previous_);
+  rasterKey_ = std::move(key);
   texture_.reset();
   coverage_.clear();
   Director* director = Director::instance();
   if (!director || !director->backend().fonts || lines_.empty()) return;
   FontBackend& fonts = *director->backend().fonts;
 
-  const Rect area = textArea();
+  const Rect area = rasterKey_.area;
   struct PlacedLine {
     std::shared_ptr<const Image> image;
     int left = 0;
@@ -55,7 +85,7 @@ void Label::rasterise(float scale) {
   int height = static_cast<int>(std::ceil(area.size.height * scale));
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].text.empty()) continue;
-    std::shared_ptr<const Image> line = fonts.renderLine(fontFullPath_, renderingFontSize_ * scale, lines_[i].text);
+    std::shared_ptr<const Image> line = fonts.renderLine(fontFullPath_, rasterKey_.pixelSize, lines_[i].text);
     if (!line || line->width <= 0 || line->height <= 0 ||
         line->rgba.size() < static_cast<std::size_t>(line->width) * line->height * 4) {
       continue;
@@ -82,6 +112,7 @@ void Label::rasterise(float scale) {
 void Label::uploadTinted() {
   tintDirty_ = false;
   texture_.reset();
+  tintedWith_ = textColor_;
   Director* director = Director::instance();
   if (!director || !director->backend().render || coverage_.empty()) return;
   Image image;

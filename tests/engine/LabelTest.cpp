@@ -77,6 +77,54 @@ TEST_F(LabelTest, RasterisesEachLineOnceAtTheFirstDrawAndOnlyAgainWhenTheTextCha
   EXPECT_EQ(scoped_.render().texturesCreated, 3);
 }
 
+TEST_F(LabelTest, LaidOutAsBeforeTakesBackItsLastTextureWithoutTheFont) {
+  // As a window resized back and forth fits a label to two sizes in turn.
+  Label* label = make("Total", 10);
+  const auto drawnTexture = [&] {
+    draw();
+    return scoped_.render().calls.empty() ? nullptr : scoped_.render().calls.back().texture;
+  };
+  const auto resizeTo = [&](float size) {
+    engine::TTFConfig config = label->ttfConfig();
+    config.fontSize = size;
+    ASSERT_TRUE(label->setTTFConfig(config));
+  };
+  const engine::Texture* small = drawnTexture();
+  resizeTo(14);
+  const engine::Texture* large = drawnTexture();
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, small);
+  for (int turn = 0; turn < 3; ++turn) {
+    resizeTo(10);
+    EXPECT_EQ(drawnTexture(), small);
+    resizeTo(14);
+    EXPECT_EQ(drawnTexture(), large);
+  }
+  EXPECT_EQ(scoped_.fonts().rendered.size(), 2u);
+  EXPECT_EQ(scoped_.render().texturesCreated, 2);
+  // Laid out again the same: nothing is drawn anew.
+  label->setString("Total");
+  resizeTo(14);
+  EXPECT_EQ(drawnTexture(), large);
+  // A colour set meanwhile tints the kept glyphs again, still without the font.
+  label->setTextColor({0, 255, 0, 255});
+  resizeTo(10);
+  draw();
+  EXPECT_EQ(scoped_.render().texturesCreated, 3);
+  EXPECT_EQ(scoped_.render().lastImage.rgba[1], 255);
+  EXPECT_EQ(scoped_.render().lastImage.rgba[0], 0);
+  // A third size renders, and the oldest goes.
+  resizeTo(20);
+  draw();
+  EXPECT_EQ(scoped_.fonts().rendered.size(), 3u);
+  resizeTo(10);
+  draw();
+  EXPECT_EQ(scoped_.fonts().rendered.size(), 3u) << "the size before";
+  resizeTo(14);
+  draw();
+  EXPECT_EQ(scoped_.fonts().rendered.size(), 4u);
+}
+
 TEST_F(LabelTest, CarriesTheTextColourInItsTextureAndNodeColourAndOpacityInItsVertices) {
   Label* label = make("hi", 10);
   label->setTextColor({255, 255, 0, 128});
