@@ -128,23 +128,25 @@ void inBands(int rows, size_t pixels, const Work& work) {
   helpers.wait();
 }
 
-}  // namespace
-
-bool stretchLinearPart(const SDL_Surface& source, const SDL_Rect& sourceRect, int width, int height,
-                       const SDL_Rect& part, SDL_Surface& target) {
-  if (source.format->BytesPerPixel != 4 || target.format->BytesPerPixel != 4) return false;
+bool fitsStretch(int sourceWidth, int sourceHeight, const SDL_Rect& sourceRect, int width, int height,
+                 const SDL_Rect& part, const SDL_Surface& target) {
+  if (target.format->BytesPerPixel != 4) return false;
   if (sourceRect.w < 2 || sourceRect.h < 2 || sourceRect.x < 0 || sourceRect.y < 0 ||
-      sourceRect.x + sourceRect.w > source.w || sourceRect.y + sourceRect.h > source.h) {
+      sourceRect.x + sourceRect.w > sourceWidth || sourceRect.y + sourceRect.h > sourceHeight) {
     return false;
   }
   if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || sourceRect.w > 0xFFFF ||
       sourceRect.h > 0xFFFF) {
     return false;
   }
-  if (part.w <= 0 || part.h <= 0 || part.x < 0 || part.y < 0 || part.x + part.w > width ||
-      part.y + part.h > height || part.w > target.w || part.h > target.h) {
-    return false;
-  }
+  return part.w > 0 && part.h > 0 && part.x >= 0 && part.y >= 0 && part.x + part.w <= width &&
+         part.y + part.h <= height && part.w <= target.w && part.h <= target.h;
+}
+
+// The stretch, reading source row y (of the whole picture) from rowAt(y).
+template <typename RowAt>
+void stretchRows(const RowAt& rowAt, const SDL_Rect& sourceRect, int width, int height, const SDL_Rect& part,
+                 SDL_Surface& target) {
   const std::vector<Sample> columns = samplesOf(sourceRect.w, width, part.x, part.w);
   const std::vector<Sample> rows = samplesOf(sourceRect.h, height, part.y, part.h);
   const int firstColumn = columns.front().first;
@@ -157,22 +159,45 @@ bool stretchLinearPart(const SDL_Surface& source, const SDL_Rect& sourceRect, in
                     static_cast<uint32_t>(column.second - firstColumn) * 4,
                     static_cast<int32_t>((kOne - column.fraction) | column.fraction << 16)});
   }
-  const auto* sourceBytes = static_cast<const uint8_t*>(source.pixels) + sourceRect.y * source.pitch +
-                            (sourceRect.x + firstColumn) * 4;
+  const size_t columnOffset = static_cast<size_t>(sourceRect.x + firstColumn) * 4;
   // Rows top to bottom - 1 of the part.
-  const auto stretchRows = [&](int top, int bottom) {
+  const auto stretchBand = [&](int top, int bottom) {
     // A row blended between its two source rows, 16 bits a channel, over the
     // source columns the part reads.
     std::vector<uint16_t> blended(spanBytes);
     for (int y = top; y < bottom; ++y) {
       const Sample& row = rows[static_cast<size_t>(y)];
-      blendRows(sourceBytes + row.first * source.pitch, sourceBytes + row.second * source.pitch,
+      blendRows(rowAt(sourceRect.y + row.first) + columnOffset, rowAt(sourceRect.y + row.second) + columnOffset,
                 static_cast<uint16_t>(kOne - row.fraction), static_cast<uint16_t>(row.fraction), blended.data(),
                 spanBytes);
       blendColumns(blended.data(), taps, static_cast<uint8_t*>(target.pixels) + y * target.pitch);
     }
   };
-  inBands(part.h, static_cast<size_t>(part.w) * static_cast<size_t>(part.h), stretchRows);
+  inBands(part.h, static_cast<size_t>(part.w) * static_cast<size_t>(part.h), stretchBand);
+}
+
+}  // namespace
+
+bool stretchLinearPart(const SDL_Surface& source, const SDL_Rect& sourceRect, int width, int height,
+                       const SDL_Rect& part, SDL_Surface& target) {
+  if (source.format->BytesPerPixel != 4 || !fitsStretch(source.w, source.h, sourceRect, width, height, part, target)) {
+    return false;
+  }
+  const auto* pixels = static_cast<const uint8_t*>(source.pixels);
+  const auto pitch = static_cast<size_t>(source.pitch);
+  stretchRows([&](int y) { return pixels + static_cast<size_t>(y) * pitch; }, sourceRect, width, height, part, target);
+  return true;
+}
+
+bool stretchLinearPart(const SourceRowsView& source, const SDL_Rect& sourceRect, int width, int height,
+                       const SDL_Rect& part, SDL_Surface& target) {
+  if (source.pixels == nullptr || !fitsStretch(source.width, source.height, sourceRect, width, height, part, target)) {
+    return false;
+  }
+  const SourceRows read = sourceRowsRead(sourceRect, height, part);
+  if (read.top < source.top || read.bottom > source.bottom) return false;
+  stretchRows([&](int y) { return source.pixels + static_cast<size_t>(y - source.top) * source.pitch; }, sourceRect,
+              width, height, part, target);
   return true;
 }
 

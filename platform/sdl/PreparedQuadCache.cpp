@@ -3,6 +3,8 @@
 #include "platform/sdl/LinearStretch.h"
 #include "platform/sdl/OpaqueInterior.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 
 namespace sdl {
@@ -104,7 +106,8 @@ size_t PreparedQuadCache::KeyHash::operator()(const Key& key) const {
   return hash;
 }
 
-std::optional<PreparedQuadCache::Prepared> PreparedQuadCache::find(SDL_Renderer* renderer, const Key& key) {
+std::optional<PreparedQuadCache::Prepared> PreparedQuadCache::find(SDL_Renderer* renderer, const Key& key,
+                                                                   const SourceRowsReader* rows) {
   if (const auto hit = index_.find(key); hit != index_.end()) {
     entries_.splice(entries_.begin(), entries_, hit->second);
     hit->second->lastSize = frameSize_;
@@ -114,7 +117,7 @@ std::optional<PreparedQuadCache::Prepared> PreparedQuadCache::find(SDL_Renderer*
   const size_t bytes = static_cast<size_t>(part.w) * static_cast<size_t>(part.h) * 4u;
   if (key.width <= 0 || key.height <= 0 || part.w <= 0 || part.h <= 0 || bytes > budget_) return std::nullopt;
   Entry entry{key, nullptr, false, {}, bytes, frameSize_};
-  if (!prepare(renderer, key, entry)) return std::nullopt;
+  if (!prepare(renderer, key, entry, rows)) return std::nullopt;
   trimTo(budget_ - bytes);
   entries_.push_front(std::move(entry));
   index_.emplace(key, entries_.begin());
@@ -123,22 +126,56 @@ std::optional<PreparedQuadCache::Prepared> PreparedQuadCache::find(SDL_Renderer*
   return Prepared{made.texture.get(), made.opaque, made.interior};
 }
 
-bool PreparedQuadCache::prepare(SDL_Renderer* renderer, const Key& key, Entry& entry) {
-  const LockedTexture source(key.source);
-  if (source.surface() == nullptr) return false;
+bool PreparedQuadCache::stretchFromRows(const Key& key, const SourceRowsReader& rows, SDL_Surface& target) {
+  const SDL_Rect made = key.madePart();
+  if (rows.mostRows < 3 || !rows.read) return false;
+  const auto rowsOf = [&](int top, int count) {
+    return sourceRowsRead(key.sourceRect, key.height, SDL_Rect{made.x, top, made.w, count});
+  };
+  // Slices of the part, each reading at most mostRows source rows (a
+  // target row reads two).
+  const int guess = std::max(1, static_cast<int>(static_cast<int64_t>(rows.mostRows - 2) * key.height /
+                                                 std::max(1, key.sourceRect.h)));
+  for (int top = made.y; top < made.y + made.h;) {
+    int count = std::min(guess, made.y + made.h - top);
+    SourceRows read = rowsOf(top, count);
+    while (count > 1 && read.bottom - read.top > rows.mostRows) read = rowsOf(top, count /= 2);
+    const std::optional<SourceRowsView> view = rows.read(read.top, read.bottom);
+    if (!view) return false;
+    const SurfacePtr slice(SDL_CreateRGBSurfaceWithFormatFrom(static_cast<uint8_t*>(target.pixels) +
+                                                                  static_cast<ptrdiff_t>(top - made.y) * target.pitch,
+                                                              made.w, count, 32, target.pitch,
+                                                              SDL_PIXELFORMAT_ARGB8888));
+    if (!slice || !stretchLinearPart(*view, key.sourceRect, key.width, key.height, SDL_Rect{made.x, top, made.w, count},
+                                     *slice)) {
+      return false;
+    }
+    top += count;
+  }
+  return true;
+}
+
+bool PreparedQuadCache::prepare(SDL_Renderer* renderer, const Key& key, Entry& entry, const SourceRowsReader* rows) {
   const SDL_Rect made = key.madePart();
   entry.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, made.w,
                                         made.h));
   if (!entry.texture) return false;
   const LockedTexture target(entry.texture.get());
   if (target.surface() == nullptr) return false;
-  // The same linear stretch SDL's software renderer does for a scaled copy
-  // (or the part of it that is wanted).
-  SDL_Rect sourceRect = key.sourceRect;
-  const bool whole = made.w == key.width && made.h == key.height;
-  if (whole ? SDL_SoftStretchLinear(source.surface(), &sourceRect, target.surface(), nullptr) != 0
-            : !stretchLinearPart(*source.surface(), sourceRect, key.width, key.height, made, *target.surface())) {
-    return false;
+  if (rows != nullptr) {
+    // The part (or all) of SDL's stretch, made as stretchLinearPart does it.
+    if (!stretchFromRows(key, *rows, *target.surface())) return false;
+  } else {
+    const LockedTexture source(key.source);
+    if (source.surface() == nullptr) return false;
+    // The same linear stretch SDL's software renderer does for a scaled copy
+    // (or the part of it that is wanted).
+    SDL_Rect sourceRect = key.sourceRect;
+    const bool whole = made.w == key.width && made.h == key.height;
+    if (whole ? SDL_SoftStretchLinear(source.surface(), &sourceRect, target.surface(), nullptr) != 0
+              : !stretchLinearPart(*source.surface(), sourceRect, key.width, key.height, made, *target.surface())) {
+      return false;
+    }
   }
   entry.opaque = tint(target.surface(), key.color);
   if (!entry.opaque) {
@@ -157,13 +194,25 @@ void PreparedQuadCache::forget(SDL_Texture* source) {
   }
 }
 
-void PreparedQuadCache::frameSizeChanged() {
+void PreparedQuadCache::frameSizeChanged(int width, int height) {
+  const FrameSize size{width, height};
+  if (size == frame_) return;
+  // An entry last found at the size before keeps its place: found again
+  // when the frames go back to it.
+  const uint64_t before = frameSize_;
+  const FrameSize sizeBefore = frame_;
   ++frameSize_;
   for (auto at = entries_.begin(); at != entries_.end();) {
     const auto next = std::next(at);
-    if (at->lastSize + 2 < frameSize_) erase(at);
+    const bool atThisSize = size == frameBefore_ && at->lastSize == frameBeforeCount_;
+    const bool atSizeBefore = at->lastSize == before;
+    if (atThisSize) at->lastSize = frameSize_;
+    if (!atThisSize && !atSizeBefore) erase(at);
     at = next;
   }
+  frameBefore_ = sizeBefore;
+  frameBeforeCount_ = before;
+  frame_ = size;
 }
 
 void PreparedQuadCache::clear() { trimTo(0); }

@@ -447,7 +447,7 @@ void SdlRenderBackend::startFrame() {
   SDL_GetRendererOutputSize(renderer, &size.x, &size.y);
   drawingSize_ = size;
   if (size.x != lastFrameSize_.x || size.y != lastFrameSize_.y) {
-    if (lastFrameSize_.x > 0) context_->preparedQuads.frameSizeChanged();
+    context_->preparedQuads.frameSizeChanged(size.x, size.y);
     lastFrameSize_ = size;
   }
   inFrame_ = true;
@@ -603,12 +603,31 @@ SDL_Rect SdlRenderBackend::partShown(const SDL_Rect& source, const SDL_Rect& tar
   return {shown.x - target.x, shown.y - target.y, shown.w, shown.h};
 }
 
+namespace {
+
+// The rows of its source a prepared copy is made from.
+SourceRows rowsReadBy(const PreparedQuadCache::Key& key) {
+  // A copy made in part reads only the rows that part samples.
+  return SDL_RectEmpty(&key.part) ? SourceRows{key.sourceRect.y, key.sourceRect.y + key.sourceRect.h}
+                                  : sourceRowsRead(key.sourceRect, key.height, key.part);
+}
+
+}  // namespace
+
 bool SdlRenderBackend::drawPreparedQuad(const PreparedQuadCache::Key& key, const AxisAlignedQuad& quad,
                                         engine::BlendMode blend) {
   const SDL_Rect whole = quadTarget(quad);
   const SDL_Rect made = key.madePart();
   const SDL_Rect target{whole.x + made.x, whole.y + made.y, made.w, made.h};
-  const std::optional<PreparedQuadCache::Prepared> prepared = context_->preparedQuads.find(sdlRenderer(), key);
+  std::optional<PreparedQuadCache::Prepared> prepared =
+      context_->preparedQuads.find(sdlRenderer(), key, readsPacked_ != nullptr ? &packedReader_ : nullptr);
+  if (!prepared && readsPacked_ != nullptr) {
+    // Rows the packed bands cannot give (a source a pixel thin) come back
+    // into the texture, and the copy is made from there.
+    const SourceRows rows = rowsReadBy(key);
+    readsPacked_->restoreRows(rows.top - 1, rows.bottom + 1);
+    prepared = context_->preparedQuads.find(sdlRenderer(), key);
+  }
   if (!prepared) return false;
   const bool replaces = blend == engine::BlendMode::Alpha && prepared->opaque;
   int width = 0;
@@ -753,10 +772,13 @@ void SdlRenderBackend::restoreWhatIsRead(const SdlTexture& texture, SDL_Texture*
     return;
   }
   // Quads drawn from copies already made read nothing; the others read the
-  // rows of their source rectangles (and a row each side, to be safe), and
-  // only those: sprites far apart on a sheet leave the rows between packed.
+  // rows of their source rectangles, and only those.
   const std::span<const SDL_Vertex> all(vertexBuffer_);
-  std::vector<SourceRows> read;
+  struct Missing {
+    PreparedQuadCache::Key key;
+    SourceRows rows;
+  };
+  std::vector<Missing> missing;
   for (size_t first = 0; first < all.size(); first += 6) {
     const std::optional<AxisAlignedQuad> quad = axisAlignedQuad(all.subspan(first, 6));
     const std::optional<PreparedQuadCache::Key> key = quad ? preparedQuadKey(sdlTexture, *quad) : std::nullopt;
@@ -766,18 +788,27 @@ void SdlRenderBackend::restoreWhatIsRead(const SdlTexture& texture, SDL_Texture*
       return;
     }
     knownQuads_.push_back({*quad, *key});
-    if (context_->preparedQuads.contains(*key)) continue;
-    // A copy made in part reads only the rows that part samples.
-    const SourceRows rows = SDL_RectEmpty(&key->part)
-                                ? SourceRows{key->sourceRect.y, key->sourceRect.y + key->sourceRect.h}
-                                : sourceRowsRead(key->sourceRect, key->height, key->part);
-    read.push_back({rows.top - 1, rows.bottom + 1});
+    if (!context_->preparedQuads.contains(*key)) missing.push_back({*key, rowsReadBy(*key)});
   }
-  std::sort(read.begin(), read.end(), [](const SourceRows& a, const SourceRows& b) { return a.top < b.top; });
-  for (size_t at = 0; at < read.size();) {
-    SourceRows merged = read[at];
-    for (++at; at < read.size() && read[at].top <= merged.bottom; ++at) merged.bottom = std::max(merged.bottom, read[at].bottom);
-    if (merged.top < merged.bottom) texture.restoreRows(merged.top, merged.bottom);
+  std::stable_sort(missing.begin(), missing.end(),
+                   [](const Missing& a, const Missing& b) { return a.rows.top < b.rows.top; });
+  if (texture.readsPackedRows()) {
+    // Made from the packed rows, going down the sheet (each band unpacked
+    // about once): the texture's pages stay given back.
+    readsPacked_ = &texture;
+    packedReader_ = {SdlTexture::mostPackedRows(),
+                     [&texture](int top, int bottom) { return texture.packedRows(top, bottom); }};
+    for (const Missing& m : missing) static_cast<void>(context_->preparedQuads.find(sdlRenderer(), m.key, &packedReader_));
+    return;
+  }
+  // Sprites far apart on a sheet leave the rows between them packed (and a
+  // row each side is unpacked, to be safe).
+  for (size_t at = 0; at < missing.size();) {
+    SourceRows merged{missing[at].rows.top - 1, missing[at].rows.bottom + 1};
+    for (++at; at < missing.size() && missing[at].rows.top - 1 <= merged.bottom; ++at) {
+      merged.bottom = std::max(merged.bottom, missing[at].rows.bottom + 1);
+    }
+    texture.restoreRows(merged.top, merged.bottom);
   }
 }
 
@@ -1040,8 +1071,10 @@ void SdlRenderBackend::drawTriangles(const engine::Texture* texture,
   if (own != nullptr && own->isTrimmed()) restoreWhatIsRead(*own, sdlTexture);
   if (software_ && sdlTexture != nullptr && context_->preparedQuads.budget() > 0) {
     drawTexturedTriangles(sdlTexture, blend);
+    readsPacked_ = nullptr;
     return;
   }
+  readsPacked_ = nullptr;
 
   if (software_ && ownFills_ && sdlTexture == nullptr && blend == engine::BlendMode::Alpha) {
     drawPlainTriangles();

@@ -146,8 +146,10 @@ class SdlRenderBackend final : public engine::RenderBackend {
                                                                       const AxisAlignedQuad& quad) const;
   // The part of a quad's copy to make, in its own pixels (empty: all of it).
   [[nodiscard]] SDL_Rect partShown(const SDL_Rect& source, const SDL_Rect& target) const;
-  // A trimmed texture's pixels back where the flattened vertices read them;
-  // when every pair is a quad drawn prepared, their keys kept in knownQuads_.
+  // What the flattened vertices read of a trimmed texture: the prepared
+  // copies they lack made from its packed rows (readsPacked_), or its pixels
+  // back where they are read; when every pair is a quad drawn prepared,
+  // their keys kept in knownQuads_.
   void restoreWhatIsRead(const SdlTexture& texture, SDL_Texture* sdlTexture);
   // An unscaled copy of source onto target: interior (in source's pixels,
   // all opaque) without blending, the rest blended.
@@ -214,6 +216,10 @@ class SdlRenderBackend final : public engine::RenderBackend {
   // (empty unless every pair is one).
   struct KnownQuad;
   std::vector<KnownQuad> knownQuads_;
+  // The trimmed texture the triangles being drawn are prepared from, with
+  // the reader of its packed rows; null between draws.
+  const SdlTexture* readsPacked_ = nullptr;
+  PreparedQuadCache::SourceRowsReader packedReader_;
   bool software_ = false;
   bool inFrame_ = false;
   std::optional<engine::Color4B> pendingClear_;  // of the frame begun, until its first draw

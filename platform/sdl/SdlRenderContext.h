@@ -3,7 +3,9 @@
 #pragma once
 
 #include "platform/engine/Backend.h"
+#include "platform/sdl/BandWindow.h"
 #include "platform/sdl/ImageDecoder.h"
+#include "platform/sdl/LinearStretch.h"
 #include "platform/sdl/PreparedQuadCache.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlRenderBackend.h"
@@ -11,8 +13,10 @@
 #include "platform/sdl/Window.h"
 #include "platform/sdl/XShmFrame.h"
 
+#include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,7 @@ struct SdlRenderBackend::Context {
   RendererPtr renderer;
   ImageDecoder decoder;
   PreparedQuadCache preparedQuads;  // software renderers only
+  BandWindow packedRows;            // rows of trimmed textures read for prepared quads
 };
 
 // A texture of one renderer. Destroying it after its renderer is harmless.
@@ -61,6 +66,13 @@ class SdlTexture final : public engine::Texture {
   // all of them, or at least rows top to bottom - 1.
   void restorePixels() const;
   void restoreRows(int top, int bottom) const;
+  // Whether a trimmed texture's pixels can be read from their packed bands
+  // (packedRows) rather than restored.
+  [[nodiscard]] bool readsPackedRows() const;
+  // Rows top..bottom - 1 unpacked into the context's band window (at most
+  // mostPackedRows() of them); none of the texture's own pages comes back.
+  [[nodiscard]] std::optional<SourceRowsView> packedRows(int top, int bottom) const;
+  [[nodiscard]] static int mostPackedRows();
   [[nodiscard]] bool holdsPixels() const override { return texture_ != nullptr || isPending(); }
   // Decodes or waits for pending pixels (main thread). Null when they could
   // not be decoded (logged once) or the renderer is gone.
@@ -88,6 +100,8 @@ class SdlTexture final : public engine::Texture {
   mutable bool trimmed_ = false;             // some of the texture's pages were given back
   mutable std::vector<std::vector<char>> packed_;  // its pixels packed by bands of rows, from the first trim on
   mutable std::vector<bool> bandsGone_;      // those bands not unpacked since
+  mutable int packedPitch_ = 0;              // bytes a row of the packed bands
+  mutable uint64_t packing_ = 0;             // tells this packing from any other
   int width_;
   int height_;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,8 @@ bool SdlTexture::releasePixels() {
 }
 
 bool SdlTexture::trimPixels() {
+  // Asleep: the rows unpacked for prepared quads go too.
+  if (const auto owner = owner_.lock()) owner->packedRows.release();
   if (!isReloadable() || access_ != SDL_TEXTUREACCESS_STREAMING) return false;
   // Decoded for a sprite that has not been drawn since (a hidden button):
   // finished here, so that its pages can go too.
@@ -133,6 +136,9 @@ bool SdlTexture::trimPixels() {
   // The pixels never change: packed once, they come back from the pack
   // many times faster than from the file.
   if (packed_.empty()) {
+    static uint64_t packings = 0;
+    packing_ = ++packings;
+    packedPitch_ = pitch;
     for (int top = 0; top < height_; top += kPackedBandRows) {
       const int rows = std::min(kPackedBandRows, height_ - top);
       packed_.push_back(packPixels(static_cast<const char*>(pixels) + static_cast<ptrdiff_t>(top) * pitch,
@@ -143,6 +149,37 @@ bool SdlTexture::trimPixels() {
   if (trimmed_) bandsGone_.assign(static_cast<size_t>(bandCount(height_)), true);
   SDL_UnlockTexture(texture_);
   return trimmed_;
+}
+
+bool SdlTexture::readsPackedRows() const {
+  if (!trimmed_ || texture_ == nullptr || packed_.size() != bandsGone_.size()) return false;
+  return std::none_of(packed_.begin(), packed_.end(), [](const std::vector<char>& band) { return band.empty(); });
+}
+
+int SdlTexture::mostPackedRows() { return (BandWindow::kMostBands - 1) * kPackedBandRows + 1; }
+
+std::optional<SourceRowsView> SdlTexture::packedRows(int top, int bottom) const {
+  const auto owner = owner_.lock();
+  if (!owner || !readsPackedRows() || bottom - top > mostPackedRows()) return std::nullopt;
+  PixelTarget texture{nullptr, 0, width_, height_};
+  if (SDL_LockTexture(texture_, nullptr, &texture.pixels, &texture.pitch) != 0) return std::nullopt;
+  const auto pitch = static_cast<size_t>(packedPitch_);
+  const auto unpack = [&](int band, uint8_t* into) {
+    const int rows = std::min(kPackedBandRows, height_ - band * kPackedBandRows);
+    const size_t bytes = static_cast<size_t>(rows) * pitch;
+    // A band unpacked into the texture since is copied from there.
+    if (!bandsGone_[static_cast<size_t>(band)] && texture.pitch == packedPitch_) {
+      std::memcpy(into, static_cast<const char*>(texture.pixels) + static_cast<ptrdiff_t>(band) * kPackedBandRows * texture.pitch,
+                  bytes);
+      return true;
+    }
+    return unpackPixels(packed_[static_cast<size_t>(band)], into, bytes);
+  };
+  const BandWindow::Picture picture{packing_, height_, kPackedBandRows, pitch};
+  const uint8_t* rows = owner->packedRows.rows(picture, top, bottom, unpack);
+  SDL_UnlockTexture(texture_);
+  if (rows == nullptr) return std::nullopt;
+  return SourceRowsView{rows, pitch, width_, height_, top, bottom};
 }
 
 void SdlTexture::restorePixels() const { restoreRows(0, height_); }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,7 +103,8 @@ TEST(LinearStretch, RandomSizesAndPartsAgreeWithSdl) {
 }
 
 // A part stretched from a source whose rows outside those said read are
-// other noise: "" when it has the same pixels.
+// other noise, and from those rows alone (one row fewer is refused): ""
+// when all have the same pixels.
 std::string partWithOnlyRowsRead(const SDL_Surface& source, const SDL_Rect& sourceRect, int width, int height,
                                  const SDL_Rect& part) {
   const sdl::SourceRows rows = sdl::sourceRowsRead(sourceRect, height, part);
@@ -113,19 +115,30 @@ std::string partWithOnlyRowsRead(const SDL_Surface& source, const SDL_Rect& sour
   std::memcpy(static_cast<uint8_t*>(other->pixels) + rows.top * other->pitch,
               static_cast<const uint8_t*>(source.pixels) + rows.top * source.pitch,
               static_cast<size_t>(rows.bottom - rows.top) * static_cast<size_t>(source.pitch));
+  // Those rows alone, as a band window holds them.
+  const auto pitch = static_cast<size_t>(source.pitch);
+  const std::vector<uint8_t> held(static_cast<const uint8_t*>(source.pixels) + static_cast<size_t>(rows.top) * pitch,
+                                  static_cast<const uint8_t*>(source.pixels) + static_cast<size_t>(rows.bottom) * pitch);
+  const sdl::SourceRowsView view{held.data(), pitch, source.w, source.h, rows.top, rows.bottom};
   const SurfacePtr fromAll = surfaceOf(part.w, part.h);
   const SurfacePtr fromRead = surfaceOf(part.w, part.h);
+  const SurfacePtr fromView = surfaceOf(part.w, part.h);
   if (!sdl::stretchLinearPart(source, sourceRect, width, height, part, *fromAll) ||
-      !sdl::stretchLinearPart(*other, sourceRect, width, height, part, *fromRead)) {
+      !sdl::stretchLinearPart(*other, sourceRect, width, height, part, *fromRead) ||
+      !sdl::stretchLinearPart(view, sourceRect, width, height, part, *fromView)) {
     return "refused";
   }
+  sdl::SourceRowsView short1 = view;
+  --short1.bottom;
+  if (sdl::stretchLinearPart(short1, sourceRect, width, height, part, *fromView)) return "a row short, not refused";
   for (int y = 0; y < part.h; ++y) {
-    if (std::memcmp(static_cast<const uint8_t*>(fromAll->pixels) + y * fromAll->pitch,
-                    static_cast<const uint8_t*>(fromRead->pixels) + y * fromRead->pitch,
-                    static_cast<size_t>(part.w) * 4) != 0) {
+    const auto rowOf = [y](const SurfacePtr& made) { return static_cast<const uint8_t*>(made->pixels) + y * made->pitch; };
+    const auto bytes = static_cast<size_t>(part.w) * 4;
+    if (std::memcmp(rowOf(fromAll), rowOf(fromRead), bytes) != 0) {
       return "row " + std::to_string(y) + " reads outside rows " + std::to_string(rows.top) + ".." +
              std::to_string(rows.bottom);
     }
+    if (std::memcmp(rowOf(fromAll), rowOf(fromView), bytes) != 0) return "row " + std::to_string(y) + " from the rows alone";
   }
   return "";
 }

@@ -293,3 +293,54 @@ TEST_F(PreparedQuads, LeastRecentlyUsedGoFirstOverBudget) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cache alone, on a software renderer of its own.
+class PreparedQuadSizes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_NE(surface_, nullptr);
+    renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+    ASSERT_NE(renderer_, nullptr);
+    source_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 8, 8));
+    ASSERT_NE(source_, nullptr);
+  }
+  [[nodiscard]] sdl::PreparedQuadCache::Key keyAt(int size) const {
+    return {source_.get(), SDL_Rect{0, 0, 8, 8}, size, size, SDL_Color{255, 255, 255, 255}, SDL_Rect{}};
+  }
+  sdl::SurfacePtr surface_;
+  sdl::RendererPtr renderer_;
+  sdl::TexturePtr source_;
+  sdl::PreparedQuadCache cache_;
+};
+
+TEST_F(PreparedQuadSizes, AWindowResizedBackAndForthKeepsBothSizesCopiesUntilAThirdSizeComes) {
+  cache_.frameSizeChanged(100, 100);
+  ASSERT_TRUE(cache_.find(renderer_.get(), keyAt(10)));
+  cache_.frameSizeChanged(200, 200);
+  ASSERT_TRUE(cache_.find(renderer_.get(), keyAt(20)));
+  // Frames that start from their size's last picture draw neither again.
+  for (int turn = 0; turn < 3; ++turn) {
+    cache_.frameSizeChanged(100, 100);
+    cache_.frameSizeChanged(200, 200);
+  }
+  EXPECT_TRUE(cache_.contains(keyAt(10)));
+  EXPECT_TRUE(cache_.contains(keyAt(20)));
+  // A third size: the copies of the size before it stay, the older go.
+  cache_.frameSizeChanged(150, 150);
+  EXPECT_FALSE(cache_.contains(keyAt(10)));
+  EXPECT_TRUE(cache_.contains(keyAt(20)));
+  ASSERT_TRUE(cache_.find(renderer_.get(), keyAt(15)));
+  cache_.frameSizeChanged(170, 170);
+  EXPECT_FALSE(cache_.contains(keyAt(20)));
+  EXPECT_TRUE(cache_.contains(keyAt(15)));
+  // One found again at the size before is kept as found at that size.
+  ASSERT_TRUE(cache_.find(renderer_.get(), keyAt(15)));
+  cache_.frameSizeChanged(150, 150);
+  cache_.frameSizeChanged(170, 170);
+  EXPECT_TRUE(cache_.contains(keyAt(15)));
+}
+
+}  // namespace

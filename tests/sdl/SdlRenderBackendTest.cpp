@@ -463,11 +463,11 @@ TEST_F(TexturePixels, ATrimmedTextureDrawsFromItsCopiesAndIsDecodedAgainWhenADra
   // The same quad again comes from its copy: the pixels stay away.
   EXPECT_EQ(drawn(*texture, 48).rgba, large.rgba);
   EXPECT_TRUE(own.isTrimmed());
-  // Another size needs the pixels: decoded again, drawn as an untrimmed texture draws.
+  // Another size is made from the packed pixels, drawn as an untrimmed
+  // texture draws, and the pixels stay away.
   EXPECT_EQ(drawn(*texture, 40).rgba, drawn(*untrimmed, 40).rgba);
-  EXPECT_FALSE(own.isTrimmed());
-  // So does a turned triangle.
-  ASSERT_TRUE(texture->trimPixels());
+  EXPECT_TRUE(own.isTrimmed());
+  // A turned triangle needs them.
   turned_ = true;
   EXPECT_EQ(drawn(*texture, 48).rgba, drawn(*untrimmed, 48).rgba);
   EXPECT_FALSE(own.isTrimmed());
@@ -477,10 +477,11 @@ TEST_F(TexturePixels, ATrimmedTextureDrawsFromItsCopiesAndIsDecodedAgainWhenADra
   EXPECT_EQ(drawn(*texture, 40).rgba, drawn(*untrimmed, 40).rgba);
 }
 
-TEST_F(TexturePixels, ATrimmedSheetUnpacksOnlyTheRowsANewCopyReads) {
-  // A tall sheet; sprites from its top and bottom scaled to a size not seen before.
+TEST_F(TexturePixels, ATrimmedSheetMakesNewCopiesFromItsPackedRowsAndUnpacksOnlyWhatElseReads) {
+  // A tall sheet (more bands than are unpacked at once); sprites from its
+  // top, bottom and middle scaled to sizes not seen before.
   const std::string path = dir_.file("sheet.png");
-  ASSERT_TRUE(sdl::savePng(patternImage(64, 400), path));
+  ASSERT_TRUE(sdl::savePng(patternImage(64, 1200), path));
   const auto sheet = render_->loadTexture(path);
   const auto untrimmed = render_->loadTexture(path);
   ASSERT_TRUE(sheet && untrimmed);
@@ -496,18 +497,26 @@ TEST_F(TexturePixels, ATrimmedSheetUnpacksOnlyTheRowsANewCopyReads) {
   };
   ASSERT_EQ(sprite(*sheet, 0.0f, 1.0f, 30).width, sprite(*untrimmed, 0.0f, 1.0f, 30).width);  // decoded
   ASSERT_TRUE(sheet->trimPixels());
-  EXPECT_EQ(sprite(*sheet, 0.0f, 0.1f, 44).rgba, sprite(*untrimmed, 0.0f, 0.1f, 44).rgba) << "the top";
-  EXPECT_TRUE(own.isTrimmed()) << "the rest stays packed";
-  EXPECT_TRUE(sheet->trimPixels()) << "the top goes again";
-  EXPECT_FALSE(sheet->trimPixels());
-  EXPECT_EQ(sprite(*sheet, 0.0f, 0.1f, 30).rgba, sprite(*untrimmed, 0.0f, 0.1f, 30).rgba);
-  EXPECT_EQ(sprite(*sheet, 0.8f, 1.0f, 36).rgba, sprite(*untrimmed, 0.8f, 1.0f, 36).rgba) << "the bottom";
-  EXPECT_EQ(sprite(*sheet, 0.3f, 0.6f, 50).rgba, sprite(*untrimmed, 0.3f, 0.6f, 50).rgba) << "the middle";
-  EXPECT_EQ(sprite(*sheet, 0.0f, 1.0f, 52).rgba, sprite(*untrimmed, 0.0f, 1.0f, 52).rgba) << "all of it";
+  struct Case {
+    const char* name;
+    float top, bottom, size;
+  };
+  for (const Case& c : {Case{"the top", 0.0f, 0.1f, 44}, Case{"the top smaller", 0.0f, 0.1f, 30},
+                        Case{"the bottom", 0.8f, 1.0f, 36}, Case{"the middle", 0.3f, 0.6f, 50},
+                        Case{"all of it, in slices", 0.0f, 1.0f, 52}, Case{"enlarged", 0.5f, 0.52f, 60}}) {
+    EXPECT_EQ(sprite(*sheet, c.top, c.bottom, c.size).rgba, sprite(*untrimmed, c.top, c.bottom, c.size).rgba) << c.name;
+    EXPECT_TRUE(own.isTrimmed()) << c.name << ": its pixels stay packed";
+  }
+  EXPECT_FALSE(sheet->trimPixels()) << "nothing came back to give again";
+  // A row a pixel thin cannot be stretched from the packed rows: those rows
+  // come back (and only those), and the copy is drawn as before.
+  EXPECT_EQ(sprite(*sheet, 0.5f, 0.5f + 1.5f / 1200, 20).rgba, sprite(*untrimmed, 0.5f, 0.5f + 1.5f / 1200, 20).rgba);
+  EXPECT_TRUE(own.isTrimmed());
+  EXPECT_TRUE(sheet->trimPixels()) << "that band goes again";
+  // A turned triangle reads the texture: all of it comes back.
+  turned_ = true;
+  EXPECT_EQ(drawn(*sheet, 48).rgba, drawn(*untrimmed, 48).rgba);
   EXPECT_FALSE(own.isTrimmed());
-  // Trimmed again: the pack made the first time serves.
-  ASSERT_TRUE(sheet->trimPixels());
-  EXPECT_EQ(sprite(*sheet, 0.5f, 0.7f, 41).rgba, sprite(*untrimmed, 0.5f, 0.7f, 41).rgba);
 }
 
 TEST_F(TexturePixels, APrefetchedTextureNeverDrawnIsTrimmedOnceDecodedAndDrawsAlikeAfter) {
