@@ -33,7 +33,6 @@ struct SdlRenderBackend::Context {
   RendererPtr renderer;
   ImageDecoder decoder;
   PreparedQuadCache preparedQuads;  // software renderers only
-  BandWindow packedRows;            // rows of trimmed textures read for prepared quads
 };
 
 // A texture of one renderer. Destroying it after its renderer is harmless.
@@ -69,8 +68,8 @@ class SdlTexture final : public engine::Texture {
   // Whether a trimmed texture's pixels can be read from their packed bands
   // (packedRows) rather than restored.
   [[nodiscard]] bool readsPackedRows() const;
-  // Rows top..bottom - 1 unpacked into the context's band window (at most
-  // mostPackedRows() of them); none of the texture's own pages comes back.
+  // Rows top..bottom - 1 unpacked into a band window of the texture's own
+  // (at most mostPackedRows() of them); none of its pages comes back.
   [[nodiscard]] std::optional<SourceRowsView> packedRows(int top, int bottom) const;
   [[nodiscard]] static int mostPackedRows();
   [[nodiscard]] bool holdsPixels() const override { return texture_ != nullptr || isPending(); }
@@ -102,6 +101,7 @@ class SdlTexture final : public engine::Texture {
   mutable std::vector<bool> bandsGone_;      // those bands not unpacked since
   mutable int packedPitch_ = 0;              // bytes a row of the packed bands
   mutable uint64_t packing_ = 0;             // tells this packing from any other
+  mutable BandWindow packedWindow_;          // rows of the packed bands read lately (freed at a trim)
   int width_;
   int height_;
 };

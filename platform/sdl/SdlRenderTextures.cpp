@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,7 @@ void SdlTexture::destroyTexture() const {
   packed_.clear();
   packed_.shrink_to_fit();
   bandsGone_.clear();
+  packedWindow_.release();
 }
 
 bool SdlTexture::isDecoding() const {
@@ -119,7 +121,7 @@ bool SdlTexture::releasePixels() {
 
 bool SdlTexture::trimPixels() {
   // Asleep: the rows unpacked for prepared quads go too.
-  if (const auto owner = owner_.lock()) owner->packedRows.release();
+  packedWindow_.release();
   if (!isReloadable() || access_ != SDL_TEXTUREACCESS_STREAMING) return false;
   // Decoded for a sprite that has not been drawn since (a hidden button):
   // finished here, so that its pages can go too.
@@ -176,7 +178,7 @@ std::optional<SourceRowsView> SdlTexture::packedRows(int top, int bottom) const 
     return unpackPixels(packed_[static_cast<size_t>(band)], into, bytes);
   };
   const BandWindow::Picture picture{packing_, height_, kPackedBandRows, pitch};
-  const uint8_t* rows = owner->packedRows.rows(picture, top, bottom, unpack);
+  const uint8_t* rows = packedWindow_.rows(picture, top, bottom, unpack);
   SDL_UnlockTexture(texture_);
   if (rows == nullptr) return std::nullopt;
   return SourceRowsView{rows, pitch, width_, height_, top, bottom};
