@@ -200,12 +200,14 @@ std::optional<host::WindowGeometry> geometryToRemember(const host::SdlHostWindow
 // and display connection far faster than taking each down (a tenth of a
 // second). Sanitized builds take everything down, for the leak check.
 // NOTE: whatever must reach the disk at the end is written before this.
+#ifndef PYRAMID_LEAK_CHECKED
 [[noreturn]] void endProcess(int status) {
   std::fflush(stdout);
   engine::setLogFile(nullptr, true);
   std::fflush(nullptr);
   std::_Exit(status);
 }
+#endif
 
 // The desk's keys tap the visible buttons of the running table.
 std::optional<engine::Vec2> tapForShortcut(host::Shortcut shortcut) {
